@@ -3,11 +3,21 @@
 
 #include "app/windows/attekintform.h"
 
+#include <QPointer>
+
 void kezdo::mind_Click()
 {
-    // Loaded anew each time, with the record sources and texts of load time.
-    auto* overview = new attekintform(program(), [this] { comeBack(); }, this);
+    // A window of its own, not a child of the hidden main window: with the
+    // main window hidden it is what keeps the program running (closing the
+    // item list's preview must not end it). Loaded anew each time, with the
+    // record sources and texts of load time.
+    QPointer<kezdo> main(this);
+    auto* overview = new attekintform(program(), [main] {
+        if (main)
+            main->comeBack();
+    });
     overview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &QObject::destroyed, overview, &QObject::deleteLater);
     overview->show();
     hide();
 }
