@@ -1,0 +1,226 @@
+// The overview's printed item list over a year of data: 1,000, 10,000 and
+// 100,000 episodes of 2 surgeries and 10 items each, built through the
+// overview's own "Lista" up to the paginated document the preview opens on.
+// Targets: 10,000 episodes to the preview in 2 s or less, time growing
+// linearly with the rows; peak memory growing by at most 1 KB an item row.
+#include "bench/bench.h"
+
+#include "app/common/datafolder.h"
+#include "app/common/programinfo.h"
+#include "app/windows/attekintform.h"
+#include "app/windows/itemlist.h"
+#include "bench/benchdata.h"
+#include "platform/db/dataconnection.h"
+#include "platform/sys/regional.h"
+#include "platform/ui/msgbox.h"
+#include "printlib/clsPrint.h"
+#include "printlib/winhelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+
+using bench::bindText;
+using bench::bulkInsert;
+using platform::db::Database;
+
+namespace {
+
+constexpr int kItemsPerEpisode = 10;
+constexpr int kSurgeriesPerEpisode = 2;
+
+const ProgramInfo& surgical()
+{
+    return ProgramInfo::sebrix();
+}
+
+bool fillFolder(const QString& folder, int episodes)
+{
+    QString error;
+    if (!makeDataFolder(folder, surgical(), &error)) {
+        std::printf("  data folder: %s\n", qPrintable(error));
+        return false;
+    }
+    auto db = Database::open(QDir(folder).filePath(surgical().enteredDataFile));
+    Database::Transaction t(*db);
+    db->exec(QStringLiteral("insert into intadatok (int_kod, Int_neve) values ('1234', 'Próba Kórház')"));
+    bulkInsert(*db,
+               "insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido, Okod, Tdat, Tido,"
+               " Ojele, Vjel, Manuális) values (?, '1234', '1', ?, '123456788', '1', ?, '08:00:00', '0211', ?,"
+               " '12:00:00', '0', 0, 1)",
+               episodes, [](sqlite3_stmt* s, int i) {
+                   sqlite3_bind_int64(s, 1, i + 1);
+                   bindText(s, 2, QByteArray::number(100000000 + i));
+                   const QByteArray date = bench::episodeDate(i);
+                   bindText(s, 3, date);
+                   bindText(s, 4, date);
+               });
+    bulkInsert(*db, "insert into műtétek (Azonosito, Mkod, Mmegnevezés, Mido, AzonB) values (?, ?, 'Műtét', '01:30:00', '0')",
+               episodes * kSurgeriesPerEpisode, [](sqlite3_stmt* s, int i) {
+                   bindText(s, 1, QByteArray::number(1 + i / kSurgeriesPerEpisode));
+                   bindText(s, 2, QByteArray::number(10000 + i % 5000));
+               });
+    bulkInsert(*db,
+               "insert into Ráfkódok (Azonosito, Rkod, Rmen, Rmegnevezés, Pont, Egységár, Érték, Tipus, Me, Mkod)"
+               " values (?, ?, '2,50', ?, 0, 1234.5, 3086.25, 'G', 'db', ?)",
+               episodes * kItemsPerEpisode, [](sqlite3_stmt* s, int i) {
+                   bindText(s, 1, QByteArray::number(1 + i / kItemsPerEpisode));
+                   bindText(s, 2, QByteArray::number(200000 + i % 7000));
+                   bindText(s, 3, QStringLiteral("Gyógyszer tétel %1").arg(i % 997).toUtf8());
+                   bindText(s, 4, QByteArray::number(10000 + (i / kItemsPerEpisode * 2) % 5000));
+               });
+    t.commit();
+    return true;
+}
+
+// The peak resident memory of this process in kB, or -1.
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Gives freed memory back and starts the peak over from the resident size
+// now; false where the system cannot reset the peak.
+bool resetPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+void listOf(int episodes, int runs)
+{
+    QTemporaryDir dir;
+    if (!fillFolder(dir.path(), episodes))
+        return;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    platform::ScopedRegional regional(QStringLiteral("%Y.%m.%d."), QStringLiteral("%H:%M:%S"),
+                                      QDateTime(QDate(2026, 12, 11), QTime(9, 59, 0)));
+    platform::ScriptedMsgBoxService boxes;
+    platform::setMsgBoxService(&boxes);
+    ProgramInfo::setCurrent(surgical());
+
+    // The preview opens on the paginated document: the time is taken there
+    // and the preview closes at once.
+    auto start = std::chrono::steady_clock::now();
+    double toPreviewMs = -1;
+    int pages = 0;
+    printlib::setModalDriver([&](QDialog&) {
+        toPreviewMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        pages = printlib::Job ? printlib::Job->PageCount() : 0;
+    });
+
+    // The first run takes its memory fresh from the system, as a clerk's
+    // first list does; the later ones reuse what the previous document left
+    // to the allocator.
+    double firstMs = -1;
+    std::vector<double> times;
+    long peakGrowthKb = -1;
+    long keptKb = -1;
+    for (int run = 0; run < runs; ++run) {
+        attekintform w(surgical(), [] {});
+        w.show();
+        QApplication::processEvents();
+        printlib::Job.reset();
+        const bool peakKnown = run == 0 && resetPeak();
+        const long before = bench::residentKb();
+        start = std::chrono::steady_clock::now();
+        toPreviewMs = -1;
+        w.listmenu->trigger();
+        if (run == 0)
+            firstMs = toPreviewMs;
+        else
+            times.push_back(toPreviewMs);
+        if (peakKnown) {
+            peakGrowthKb = peakKb() - before;
+            printlib::Job.reset();
+            malloc_trim(0);
+            keptKb = bench::residentKb() - before;
+        }
+    }
+    std::sort(times.begin(), times.end());
+    // The read alone, for comparison with the whole.
+    const auto db = Database::open(QDir(dir.path()).filePath(surgical().enteredDataFile));
+    long rowsRead = 0;
+    const double readMs = bench::medianMs(runs, [&] {
+        rowsRead = 0;
+        overview::forEachListedEpisode(*db, {}, true, [&](const overview::ListedEpisode& e) {
+            rowsRead += long(1 + e.surgeries.size() + e.items.size());
+        });
+    });
+    const long itemRows = long(episodes) * kItemsPerEpisode;
+    const QString what = QStringLiteral("%1 episodes, %2 item rows, %3 pages: \"Lista\" to the preview")
+                             .arg(episodes)
+                             .arg(itemRows)
+                             .arg(pages);
+    std::printf("  %s\n", qPrintable(what));
+    if (firstMs < 0)
+        std::printf("  %-60s\n", "  first list (memory fresh from the system): no preview");
+    else
+        std::printf("  %-60s %10.3f ms (%.3f ms each 1,000 episodes)\n", "  first list (memory fresh from the system)",
+                    firstMs, firstMs * 1000 / episodes);
+    if (!times.empty())
+        std::printf("  %-60s %10.3f ms (median of %d; %.3f ms each 1,000 episodes)\n",
+                    "  repeated list (memory reused)", times[times.size() / 2], int(times.size()),
+                    times[times.size() / 2] * 1000 / episodes);
+    std::printf("  %-60s %10.3f ms (median; %ld rows)\n", "  of which reading the rows in one ordered pass", readMs,
+                rowsRead);
+    // The same document built and paginated apart, to see where the rest goes.
+    {
+        printlib::CreateJob();
+        const auto built = std::chrono::steady_clock::now();
+        {
+            overview::ItemListLayout layout(*printlib::Job, QStringLiteral("1234, Próba Kórház"),
+                                            QStringLiteral("2026.12.11."), overview::ItemListColumns::surgical());
+            overview::forEachListedEpisode(*db, {}, true, [&](const overview::ListedEpisode& e) { layout.add(e); });
+        }
+        const auto paginated = std::chrono::steady_clock::now();
+        try {
+            printlib::Job->Paginate();
+        } catch (const printlib::LibError& e) {
+            std::printf("  (pagination: %d %s)\n", e.Number, qPrintable(e.Description));
+        }
+        const auto end = std::chrono::steady_clock::now();
+        std::printf("  %-60s %10.3f ms\n", "  of which reading and building the document",
+                    std::chrono::duration<double, std::milli>(paginated - built).count());
+        std::printf("  %-60s %10.3f ms (%d elements)\n", "  of which paginating",
+                    std::chrono::duration<double, std::milli>(end - paginated).count(),
+                    int(printlib::Job->ElementQueue().Count()));
+        printlib::Job.reset();
+    }
+    if (peakGrowthKb >= 0)
+        std::printf("  peak memory growth %ld kB = %.0f bytes an item row (target <= 1024); kept after the "
+                    "document is dropped: %ld kB\n",
+                    peakGrowthKb, peakGrowthKb * 1024.0 / double(itemRows), keptKb);
+    if (!boxes.shown().isEmpty())
+        std::printf("  (boxes shown: %s)\n", qPrintable(boxes.texts().join(QStringLiteral(" | "))));
+    printlib::setModalDriver({});
+    platform::setMsgBoxService(nullptr);
+    QDir::setCurrent(previous);
+}
+
+} // namespace
+
+BENCH_CASE("item list: 1,000 / 10,000 / 100,000 episodes of 2 surgeries and 10 items (targets: 10,000 episodes "
+           "<= 2000 ms, linear; peak <= 1 KB an item row)")
+{
+    listOf(1000, 6);
+    listOf(10000, 4);
+    listOf(100000, 1);
+}
