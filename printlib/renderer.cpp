@@ -331,8 +331,39 @@ void drawElement(const Frame& f, const clsElement& e)
 
 } // namespace
 
+namespace {
+
+// The pen and fill a page's drawing changes, given back to the target as
+// they were, also when the page fails: the target is the program's printer,
+// and whatever prints on it next (the certificate's frames) must not find
+// the margin masks' invisible outline.
+class KeptDrawState {
+public:
+    explicit KeptDrawState(platform::DrawTarget& t)
+        : t(t), style(t.DrawStyle), width(t.DrawWidth), fillStyle(t.FillStyle), fillColor(t.FillColor)
+    {
+    }
+    ~KeptDrawState()
+    {
+        t.DrawStyle = style;
+        t.DrawWidth = width;
+        t.FillStyle = fillStyle;
+        t.FillColor = fillColor;
+    }
+    KeptDrawState(const KeptDrawState&) = delete;
+    KeptDrawState& operator=(const KeptDrawState&) = delete;
+
+private:
+    platform::DrawTarget& t;
+    int style, width, fillStyle;
+    std::uint32_t fillColor;
+};
+
+} // namespace
+
 void clsPrint::DrawPage(platform::DrawTarget& target, int page, float zoom, int offX, int offY) const
 {
+    const KeptDrawState kept(target);
     target.Print();
     const double z = zoom;
     const double ox = offX;

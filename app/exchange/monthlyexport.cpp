@@ -323,23 +323,82 @@ qint64 writeExportFile(const ProgramInfo& program, Database& entered, const Inst
     }
 }
 
+namespace {
+
+// Side files SQLite keeps beside a database while it writes: the rollback
+// journal, the write-ahead log and its index, and a super-journal
+// ("-mj" and a number) of a transaction over several files.
+bool isDatabaseSideFile(const QString& name, const QString& database)
+{
+    if (!name.startsWith(database + u'-', Qt::CaseInsensitive))
+        return false;
+    const QString side = name.mid(database.size() + 1);
+    return side.compare(QLatin1String("journal"), Qt::CaseInsensitive) == 0
+        || side.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0
+        || side.compare(QLatin1String("shm"), Qt::CaseInsensitive) == 0
+        || side.startsWith(QLatin1String("mj"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isOwnWorkingFileName(const QString& fileName)
+{
+    QString name = fileName;
+    // A temporary file written beside one of them (".name.tmp-pid-n") is
+    // that file still being written.
+    if (name.startsWith(u'.')) {
+        const qsizetype tmp = name.lastIndexOf(QLatin1String(".tmp-"));
+        if (tmp > 1)
+            name = name.mid(1, tmp - 1);
+    }
+    // A working folder may hold both programs' files; names are compared
+    // without case, as a file system that ignores it would.
+    for (const ProgramInfo* p : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const QString& database : {p->enteredDataFile, p->codeTableFile, p->convertedFile})
+            if (name.compare(database, Qt::CaseInsensitive) == 0 || isDatabaseSideFile(name, database))
+                return true;
+        if (name.compare(p->accompanyingListFile, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    // The working file of any month.
+    return name.startsWith(QLatin1String("tlakt"), Qt::CaseInsensitive)
+        && name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+}
+
 std::optional<QString> copyTargetRefusal(const ProgramInfo& program, const ExportRequest& request,
                                          const QString& institutionCode)
 {
     const ExportNames names = exportNames(program, request.workingFolder, institutionCode, request.startMonth);
     const QString shown = platform::shownPath(request.elpath);
     const QString another = QStringLiteral(" Adjon meg másik fájlnevet!");
+    const auto own = [&] {
+        return QStringLiteral("A(z) %1 a program saját fájlja, nem lehet felülírni az exporttal!%2").arg(shown, another);
+    };
 
-    QStringList own;
+    // Where the copy would land, as the kernel follows links and "..": a
+    // name of the working folder's own files there is refused whether the
+    // file is there now or not.
+    const QString landing = platform::landingPath(request.elpath);
+    const QString workingFolder = platform::landingPath(request.workingFolder);
+    if (!landing.isEmpty() && !workingFolder.isEmpty()) {
+        const QFileInfo target(landing);
+        if (target.path() == workingFolder && isOwnWorkingFileName(target.fileName()))
+            return own();
+    }
+    // Another name of one of them (a hard link, a link to it).
+    QStringList ownFiles;
     for (const QString& database : {program.enteredDataFile, program.codeTableFile, program.convertedFile}) {
         const QString path = QDir(request.workingFolder).filePath(database);
-        own << path << path + QStringLiteral("-journal");
+        ownFiles << path << path + QStringLiteral("-journal");
     }
-    own << names.workingFile << names.accompanyingList;
-    for (const QString& path : own) {
+    ownFiles << names.workingFile << names.accompanyingList;
+    const QDir working(platform::mapPath(request.workingFolder));
+    for (const QString& name : working.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (isOwnWorkingFileName(name))
+            ownFiles << working.filePath(name);
+    for (const QString& path : ownFiles) {
         if (platform::sameFile(request.elpath, path))
-            return QStringLiteral("A(z) %1 a program saját fájlja, nem lehet felülírni az exporttal!%2")
-                .arg(shown, another);
+            return own();
     }
     if (platform::sameFile(request.elpath, joined(request.targetFolder, program.accompanyingListFile)))
         return QStringLiteral("A(z) %1 helyére a kísérőjegyzék kerül, nem lehet oda írni az exportot!%2")

@@ -78,11 +78,17 @@ struct ExportProgress {
     std::function<void()> hide;
 };
 
-// The clerk's copy (`elpath`) may replace none of the program's own files -
-// its three database files and their journals, the working file and the
-// accompanying list of the working folder - nor be the list's own copy in
-// the target folder. The refusal to show, naming the file, or none; paths
-// are compared as the file system resolves them.
+// True for a name that either program keeps in its working folder: the
+// three database files of each program and their SQLite side files
+// (journal, write-ahead log, ...), the accompanying lists, the working file
+// of any month, and a temporary file being written beside one of them.
+bool isOwnWorkingFileName(const QString& fileName);
+
+// The clerk's copy (`elpath`) may replace none of the files kept in the
+// working folder (isOwnWorkingFileName), there now or not, under any name
+// that reaches them, nor be the list's own copy in the target folder. The
+// refusal to show, naming the file, or none; paths are compared as the
+// kernel resolves them.
 std::optional<QString> copyTargetRefusal(const ProgramInfo& program, const ExportRequest& request,
                                          const QString& institutionCode);
 

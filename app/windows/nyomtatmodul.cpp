@@ -1,5 +1,7 @@
 #include "app/windows/nyomtatmodul.h"
 
+#include "app/common/episoderules.h"
+#include "app/common/episodestore.h"
 #include "app/common/kezdo.h"
 #include "app/common/programinfo.h"
 #include "app/windows/fittingsize.h"
@@ -7,14 +9,10 @@
 #include "platform/print/printer.h"
 #include "platform/sys/regional.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/dbcombo.h"
-#include "platform/ui/maskedbox.h"
 #include "platform/ui/msgbox.h"
 
-#include <QComboBox>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QLineEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -274,6 +272,8 @@ void keretnyom(platform::DrawTarget& t, double L, double T, double W, double H, 
 {
     const double r = kCornerRadius;
     const std::uint32_t c = printedColour(colour);
+    // Solid lines whatever an earlier printout left on the printer.
+    t.DrawStyle = platform::vbSolid;
     t.DrawWidth = lineWidth;
     t.Line(L + r, T, L + W - r, T, c);
     t.Line(L + r, T + H, L + W - r, T + H, c);
@@ -337,25 +337,33 @@ void printCertificate(platform::Printer& printer, const Data& data, const Varian
 
 namespace {
 
-const QString kProcessingCaption = QStringLiteral("Adatleválogatás a TALVIRON floppyról");
-
-// The ward code of the episode on show: the stored row's, which no combo
-// left over from another mode can make stale.
-QString shownWardCode(kezdo& w, const QString& id)
-{
-    const QVariant stored =
-        w.enteredData()->scalar(QStringLiteral("select Okod from alap where Azonosito = ?"), {id.toLongLong()});
-    if (stored.isValid() && !stored.isNull())
-        return stored.toString().trimmed();
-    if (w.SSFrame1->caption() == kProcessingCaption)
-        return w.Text11->text().trimmed();
-    return w.DBCombo1->text().trimmed();
-}
-
 void refuse(kezdo& w, const QString& text, const QString& id)
 {
     platform::msgBox(text, platform::Critical, QStringLiteral("Figyelmeztetés"));
     w.showItemsOf(id);
+}
+
+// The header of the stored episode, never the form's boxes: an edit not yet
+// saved, or a box that cannot show what is stored, is not the certificate's.
+// Texts are as the episode's load shows them, the ward sign with its name.
+void fillHeader(certificate::Data& d, const episode::EpisodeRow& r)
+{
+    d.institutionCode = r.intKod;
+    d.wardCode = r.okod.trimmed();
+    const QString careType = episode::careTypeText(r.intTipus);
+    d.careType = careType.isEmpty() ? r.intTipus.trimmed() : careType;
+    d.wardSign = r.ojele.trimmed();
+    for (const QString& sign : episode::wardSigns())
+        if (!d.wardSign.isEmpty() && sign.startsWith(d.wardSign + u' '))
+            d.wardSign = sign;
+    d.registerNumber = r.tSzam;
+    d.taj = r.taj;
+    d.admissionDate = r.fdat;
+    d.admissionTime = episode::shownTime(r.fido);
+    d.dischargeDate = r.tdat;
+    d.dischargeTime = episode::shownTime(r.tido);
+    d.sequence = r.tsor;
+    d.examination = r.vjel;
 }
 
 } // namespace
@@ -367,7 +375,17 @@ void tanusitvanynyom(kezdo& w)
     const QString id = w.Label1->text().trimmed();
     certificate::Data d;
 
-    d.institutionCode = w.Text6->text();
+    // The button lets only a stored episode through; one that another
+    // program deleted since is no longer there to certify.
+    const std::optional<episode::EpisodeRow> stored =
+        episode::EpisodeStore(w.enteredData(), nullptr, w.program()).load(id.toLongLong());
+    if (!stored) {
+        platform::msgBox(QStringLiteral("Még nem került az adatlap felvételre!Nem lehet nyomtatni!"),
+                         platform::Critical, QStringLiteral("Figyelmezetetés"));
+        return;
+    }
+    fillHeader(d, *stored);
+
     w.Data9->refresh();
     auto& institutions = w.Data9->recordset();
     if (institutions.recordCount() < 1 ||
@@ -377,7 +395,6 @@ void tanusitvanynyom(kezdo& w)
     }
     d.institutionName = institutions.text(QStringLiteral("Int_neve")).trimmed();
 
-    d.wardCode = shownWardCode(w, id);
     // Read afresh, like the institution: a ward the list did not hold when
     // the mode began is found all the same.
     w.Data2->refresh();
@@ -387,17 +404,6 @@ void tanusitvanynyom(kezdo& w)
         return;
     }
     d.wardName = wards.text(QStringLiteral("Megnevezés")).trimmed();
-
-    d.careType = w.Label4->text().trimmed();
-    d.wardSign = w.Combo2->currentText().trimmed();
-    d.registerNumber = w.Text3->text();
-    d.taj = w.Text4->text();
-    d.admissionDate = w.MaskEdBox1->text();
-    d.admissionTime = w.MaskEdBox2->text();
-    d.dischargeDate = w.MaskEdBox3->text();
-    d.dischargeTime = w.MaskEdBox4->text();
-    d.sequence = w.Text14->text();
-    d.examination = w.SSCheck2->isChecked();
     d.today = platform::shortDateText(platform::Clock::today());
 
     // The item list of the main window shows the certificate's selection

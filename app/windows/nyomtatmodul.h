@@ -33,8 +33,8 @@ inline constexpr double kCornerRadius = 80;
 std::uint32_t printedColour(std::uint32_t colour);
 
 // One frame with rounded corners (radius 80 units) in the target's current
-// scale unit: four edges, then the four corner arcs, in `colour` with a pen
-// of `lineWidth` dots. The pen width stays set afterwards.
+// scale unit: four edges, then the four corner arcs, in `colour` with a
+// solid pen of `lineWidth` dots. The pen stays set afterwards.
 void keretnyom(platform::DrawTarget& target, double left, double top, double width, double height,
                std::uint32_t colour, int lineWidth);
 

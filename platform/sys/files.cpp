@@ -1,6 +1,7 @@
 #include "platform/sys/files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <csignal>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,9 +295,14 @@ bool processRunning(qint64 pid)
 int createTempBeside(const QString& target, QString& tempPath, int& err)
 {
     static std::atomic<unsigned> counter{0};
-    const QFileInfo info(target);
+    // The target's folder as written, not cleaned as text: "link/.." is
+    // where the kernel takes it, and the rename must stay in that folder.
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : target.left(slash);
+    const QString name = target.mid(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = info.absolutePath() + QLatin1Char('/') + tempName(info.fileName(), ::getpid(), counter++);
+        tempPath = (folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'))
+            + tempName(name, ::getpid(), counter++);
         if (!changeAllowed(tempPath)) {
             err = errno;
             return -1;
@@ -476,22 +483,57 @@ bool isRootFolder(const QString& path, FileError* error)
     return false;
 }
 
-// Where a mapped path leads: the canonical path of an existing file, else
-// the link's target followed, else the canonical folder and the name.
-static QString resolvedPath(const QString& mapped)
+// The real path of an existing folder as the kernel resolves it: each link
+// followed before the ".." after it is applied. Empty when it is not there.
+static QString realFolder(const QString& folder)
 {
-    QString path = QDir::cleanPath(QFileInfo(mapped).absoluteFilePath());
+    char* real = ::realpath(encoded(folder).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString path = QFile::decodeName(real);
+    ::free(real);
+    return path;
+}
+
+// Where a write to a mapped path lands: the real path of the existing folder,
+// then the file's name, a link at the end followed (also one to a file not
+// there yet). The path is never cleaned as text, since "link/.." is the
+// folder above the link's target, not the folder holding the link. Empty
+// when the folder is not there, so that nothing can land.
+static QString landingOf(const QString& mapped)
+{
+    QString path = QDir::isAbsolutePath(mapped) ? mapped : QDir::currentPath() + u'/' + mapped;
     for (int links = 0; links < 40; ++links) {
-        const QFileInfo info(path);
-        if (info.exists())
-            return info.canonicalFilePath();
-        if (!info.isSymLink())
-            break;
-        path = QDir::cleanPath(info.symLinkTarget()); // dangling: where a write would land
+        while (path.size() > 1 && path.endsWith(u'/'))
+            path.chop(1);
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString name = path.mid(slash + 1);
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return realFolder(path);
+        const QString folder = realFolder(slash == 0 ? QStringLiteral("/") : path.left(slash));
+        if (folder.isEmpty())
+            return QString();
+        const QString landing = folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
+        struct stat st {};
+        if (::lstat(encoded(landing).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return landing;
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(encoded(landing).constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return landing;
+        target.truncate(n);
+        const QString to = QFile::decodeName(target);
+        path = QDir::isAbsolutePath(to) ? to : folder + u'/' + to;
     }
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? path : QDir(folder).filePath(info.fileName());
+    return QString();
+}
+
+QString landingPath(const QString& path)
+{
+    QString mapped;
+    if (!resolve(path, mapped, nullptr))
+        return QString();
+    return landingOf(mapped);
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -502,7 +544,8 @@ bool sameFile(const QString& a, const QString& b)
     struct stat sa {}, sb {};
     if (::stat(encoded(ma).constData(), &sa) == 0 && ::stat(encoded(mb).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return resolvedPath(ma) == resolvedPath(mb);
+    const QString la = landingOf(ma);
+    return !la.isEmpty() && la == landingOf(mb);
 }
 
 qint64 fileSize(const QString& path, FileError* error)

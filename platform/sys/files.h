@@ -92,9 +92,15 @@ qint64 freeSpace(const QString& path, FileError* error = nullptr);
 // True when the folder is the top of its drive ("a:\", "c:", "/").
 bool isRootFolder(const QString& path, FileError* error = nullptr);
 
+// Where a write to a path lands as the kernel resolves it: the real path of
+// the existing folder, then the file's name, a symbolic link at the end
+// followed (also one to a file not there yet); a ".." after a link leads
+// above the link's target. Empty when the drive or the folder is missing.
+QString landingPath(const QString& path);
+
 // True when two paths name the same file as the file system resolves them:
 // drive letters mapped, "." and ".." and symbolic links (also of a file not
-// there yet) followed; two existing paths are the same file when they share
+// there yet) followed as landingPath() does; two existing paths are the same file when they share
 // the disk and the inode (a hard link, a name in other case on a file system
 // that ignores case). A path on a missing drive is no file.
 bool sameFile(const QString& a, const QString& b);

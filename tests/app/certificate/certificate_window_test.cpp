@@ -3,6 +3,7 @@
 #include "app/common/datafolder.h"
 #include "app/common/kezdo.h"
 #include "app/common/programinfo.h"
+#include "app/windows/attekintform.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
 #include "platform/print/recordingdevice.h"
@@ -10,15 +11,25 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/events.h"
+#include "platform/ui/maskedbox.h"
+#include "printlib/clsPrint.h"
+#include "printlib/frmPreview.h"
+#include "printlib/winhelpers.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/scriptedboxes.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using platform::db::Database;
@@ -217,3 +228,170 @@ TEST(WardCertificateWindow, the_ward_button_prints_the_ward_certificate_of_the_r
     platform::ActivationTracker::instance().reset();
     QDir::setCurrent(old);
 }
+
+namespace {
+
+// Both programs' main windows reviewing one stored episode with two items,
+// printing on the recording printer.
+class StoredCertificate : public ::testing::TestWithParam<bool> {
+protected:
+    const ProgramInfo& program() const { return GetParam() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        QString error;
+        ASSERT_TRUE(makeDataFolder(m_dir.path(), program(), &error)) << error.toStdString();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        ProgramInfo::setCurrent(program());
+        platform::setDefaultMsgBoxTitle(program().name);
+        platform::ActivationTracker::instance().reset();
+        m_regional.emplace("%Y.%m.%d.", "%H:%M:%S", QDateTime(QDate(2005, 8, 24), QTime(9, 59, 0)));
+        auto d = std::make_unique<platform::RecordingDevice>(600);
+        dev = d.get();
+        platform::installPrintDevice(std::move(d));
+        db = Database::open(QDir(m_dir.path()).filePath(program().enteredDataFile));
+        db->exec("insert into intadatok (int_kod, Int_neve) values ('1234', 'Városi Kórház')");
+        db->exec("delete from Osztálykódok");
+        db->exec("insert into Osztálykódok (Okod, Megnevezés, Ojelleg) values ('0101', 'Sebészet', '1')");
+        db->exec("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido, Okod, Ojele, Tdat, "
+                 "Tido, Vjel) values (1, '1234', '1', '111111111', '123456788', '01', '2005.08.01.', '08:00:00', "
+                 "'0101', '0', '2005.08.05.', '12:00:00', 0)");
+        db->exec(program().isWard()
+                     ? "insert into Ráfkódok (Azonosito, Rkod, Rmen, Rmegnevezés, Tipus, Me, Fdat) values "
+                       "('1', 'A1', '2,00', 'Első', 'G', 'db', '2005.08.01.'), "
+                       "('1', 'B2', '1,00', 'Második', 'G', 'db', '2005.08.01.')"
+                     : "insert into Ráfkódok (Azonosito, Rkod, Rmen, Rmegnevezés, Tipus, Me, Fdat, Mkod) values "
+                       "('1', 'A1', '2,00', 'Első', 'G', 'db', '2005.08.01.', '11111'), "
+                       "('1', 'B2', '1,00', 'Második', 'G', 'db', '2005.08.01.', '11111')");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        db.reset();
+        m_regional.reset();
+        platform::ActivationTracker::instance().reset();
+        QDir::setCurrent(m_previous);
+    }
+
+    kezdo& openOnStoredEpisode()
+    {
+        window = std::make_unique<kezdo>(program());
+        window->anotherInstanceRunning = [] { return false; };
+        window->show();
+        window->tete->trigger();
+        EXPECT_TRUE(window->SSCheck1->isChecked());
+        EXPECT_EQ(window->Label1->text(), "1");
+        boxes->clear();
+        return *window;
+    }
+
+    // The texts of the last document's first page.
+    QStringList printedTexts() const { return dev->documents().back().pages.at(0).texts(); }
+
+    QString tajLabel() const { return program().isWard() ? "Taj szám:   " : "Tajszám:   "; }
+
+    testsupport::ScriptedBoxes boxes;
+    platform::RecordingDevice* dev = nullptr;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<kezdo> window;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+    std::optional<platform::ScopedRegional> m_regional;
+};
+
+} // namespace
+
+// The certificate is the stored episode's: the header's boxes typed over and
+// not saved, or unable to show a stored value, change nothing printed; the
+// items are the stored ones, and the only date of today is the footer's.
+TEST_P(StoredCertificate, header_dates_and_items_are_the_stored_ones_whatever_the_form_shows)
+{
+    const struct {
+        const char* what;
+        const char* stored; // written to the stored episode first
+        std::function<void(kezdo&)> edit;
+        QString admission;
+    } cases[] = {
+        {"unsaved edits over every header box", "",
+         [](kezdo& w) {
+             w.Text3->setText("999999999");
+             w.Text4->setText("987654321");
+             w.MaskEdBox1->setText("2005.08.20.");
+             w.MaskEdBox2->setText("23:00");
+             w.MaskEdBox3->setText("2005.08.22.");
+             w.MaskEdBox4->setText("10:00");
+             w.Text14->setText("77");
+             w.SSCheck2->setChecked(true);
+             w.Combo2->setEditText("2 - Másik intézet");
+             w.DBCombo1->setText("0202");
+         },
+         "Felvételi dátum/idő: 2005.08.01. 08:00"},
+        {"a stored admission date the box cannot show", "update alap set Fdat = '2005.08.100.'",
+         [](kezdo&) {}, "Felvételi dátum/idő: 2005.08.100. 08:00"},
+        {"the admission box emptied", "", [](kezdo& w) { w.MaskEdBox1->setText(""); },
+         "Felvételi dátum/idő: 2005.08.01. 08:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->exec("update alap set Fdat = '2005.08.01.'");
+        if (*c.stored)
+            db->exec(c.stored);
+        kezdo& w = openOnStoredEpisode();
+        c.edit(w);
+        dev->clearDocuments();
+        w.certificateButton()->click();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+        ASSERT_EQ(dev->documents().size(), 1u);
+        const QStringList texts = printedTexts();
+        const QString joined = texts.join('|');
+        for (const QString& t : {QStringLiteral("Törzsszám: 111111111"), tajLabel() + "123456788", c.admission,
+                                 QStringLiteral("Távozási dátum/idő:  2005.08.05. 12:00"),
+                                 QStringLiteral("Ápolási sorszám: 01"), QStringLiteral("Kivizsgálás: Nem")})
+            EXPECT_TRUE(texts.contains(t)) << t.toStdString() << "\n" << joined.toStdString();
+        EXPECT_TRUE(joined.contains("0101 Sebészet (1 = aktív fekvőbeteg ellátás, 0 - Saját osztály)"))
+            << joined.toStdString();
+        EXPECT_LT(texts.indexOf("A1"), texts.indexOf("B2"));
+        EXPECT_TRUE(texts.contains("Első") && texts.contains("Második")) << joined.toStdString();
+        EXPECT_EQ(texts.filter("2005.08.24.").size(), 1) << "today only in the footer: " << joined.toStdString();
+        window.reset();
+    }
+}
+
+// The overview's item list draws its margin masks without outline; the
+// certificate printed after it still draws every frame's straight edges.
+TEST_P(StoredCertificate, frames_keep_their_lines_after_the_item_list_was_printed)
+{
+    printlib::setModalDriver([](QDialog& d) {
+        if (qobject_cast<printlib::frmPreview*>(&d) && printlib::Job)
+            printlib::Job->PrintDoc(nullptr, false);
+    });
+    kezdo& w = openOnStoredEpisode();
+    w.mind->trigger();
+    attekintform* o = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<attekintform*>(t))
+            o = a;
+    ASSERT_TRUE(o);
+    o->listmenu->trigger();
+    printlib::setModalDriver({});
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+    ASSERT_EQ(dev->documents().size(), 1u) << "the item list was printed";
+    o->close();
+
+    w.certificateButton()->click();
+    ASSERT_EQ(dev->documents().size(), 2u);
+    const auto& items = dev->documents().back().pages.at(0).items;
+    const auto lines = std::count_if(items.begin(), items.end(), [](const platform::RecordedItem& i) {
+        return i.kind == platform::RecordedItem::Line && i.color == QColor(Qt::black);
+    });
+    const auto arcs = std::count_if(items.begin(), items.end(),
+                                    [](const platform::RecordedItem& i) { return i.kind == platform::RecordedItem::Arc; });
+    EXPECT_EQ(lines, 4 * 11) << "four edges of each of page one's eleven frames";
+    EXPECT_EQ(arcs, 4 * 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, StoredCertificate, ::testing::Bool());

@@ -608,6 +608,19 @@ protected:
         // A link to a journal that is not there now.
         ASSERT_TRUE(QFile::link(QDir(folder()).filePath(p.enteredDataFile + QStringLiteral("-journal")),
                                 QDir(targetFolder()).filePath(QStringLiteral("journal.txt"))));
+        // c:\export\link leads to a folder inside the data folder, so
+        // "link/.." is the data folder to the kernel, not c:\export.
+        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("inner")));
+        ASSERT_TRUE(QFile::link(QDir(folder()).filePath(QStringLiteral("inner")),
+                                QDir(targetFolder()).filePath(QStringLiteral("link"))));
+        const QString throughLink = targetFolder() + QStringLiteral("/link/..");
+        // An earlier month's working file, and another name of it.
+        write(QDir(folder()).filePath(QStringLiteral("tlakt123401.txt")), "January");
+        ASSERT_EQ(::link(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("tlakt123401.txt"))).constData(),
+                         QFile::encodeName(QDir(targetFolder()).filePath(QStringLiteral("hard.txt"))).constData()),
+                  0);
+        // The other program may keep its files in the same folder.
+        const ProgramInfo& o = &p == &ProgramInfo::sebrix() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix();
 
         const QString own = QStringLiteral(" a program saját fájlja, nem lehet felülírni az exporttal! "
                                            "Adjon meg másik fájlnevet!");
@@ -628,6 +641,19 @@ protected:
             {QStringLiteral("c:\\export"), QStringLiteral("journal.txt"), own},
             {QStringLiteral("c:\\adat"), QStringLiteral("tlakt123408.txt"), own},
             {folder(), p.accompanyingListFile, own},
+            {throughLink, p.enteredDataFile + journal, own}, // no journal there now
+            {throughLink, p.codeTableFile, own},
+            {throughLink, p.enteredDataFile + QStringLiteral("-wal"), own},
+            {folder(), p.convertedFile + QStringLiteral("-shm"), own},
+            {folder(), p.enteredDataFile + QStringLiteral("-mj1A2B3C4D"), own},
+            {folder(), p.enteredDataFile.toUpper() + QStringLiteral("-JOURNAL"), own},
+            {throughLink, QStringLiteral("tlakt123407.txt"), own}, // another month's, not there
+            {QStringLiteral("c:\\export"), QStringLiteral("hard.txt"), own},
+            {throughLink, QStringLiteral(".tlakt123408.txt.tmp-999999999-1"), own},
+            {folder(), o.enteredDataFile, own},
+            {throughLink, o.codeTableFile + journal, own},
+            {folder(), o.convertedFile, own},
+            {throughLink, o.accompanyingListFile, own},
             {QStringLiteral("c:\\export"), p.accompanyingListFile, list},
             {QStringLiteral("c:\\export"), QStringLiteral("..\\export\\.\\") + p.accompanyingListFile, list},
         };
@@ -654,6 +680,9 @@ protected:
             QStringLiteral("c:\\export\\") + p.exportPrefix + QStringLiteral("123408.txt"),
             QStringLiteral("c:\\export\\") + p.enteredDataFile, // the name alone is no own file
             folder() + QStringLiteral("/export.txt"),
+            throughLink + QStringLiteral("/") + p.enteredDataFile + QStringLiteral(".txt"),
+            throughLink + QStringLiteral("/") + p.accompanyingListFile + QStringLiteral("-journal"),
+            targetFolder() + QStringLiteral("/link/tlakt123408.txt"), // the name alone, in another folder
         };
         for (const QString& elpath : ordinary) {
             SCOPED_TRACE(elpath.toStdString());

@@ -123,6 +123,11 @@ TEST_F(Files, same_file_as_the_file_system_resolves_it)
     write(QStringLiteral("c/data/db.mdb"), "db");
     write(QStringLiteral("c/other/db.mdb"), "other");
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/c/data"), root + QStringLiteral("/c/alias")));
+    // A link to a folder one down: "deep/.." is c/data to the kernel, not c/other.
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("c/data/sub")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/c/data/sub"), root + QStringLiteral("/c/other/deep")));
+    // A dangling link whose relative target climbs through that link.
+    ASSERT_TRUE(QFile::link(QStringLiteral("deep/../db.mdb-journal"), root + QStringLiteral("/c/other/climb.txt")));
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/c/data/db.mdb"), root + QStringLiteral("/c/other/link.txt")));
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/c/data/db.mdb-journal"), root + QStringLiteral("/c/other/j.txt")));
     ASSERT_EQ(::link(QFile::encodeName(root + QStringLiteral("/c/data/db.mdb")).constData(),
@@ -143,6 +148,16 @@ TEST_F(Files, same_file_as_the_file_system_resolves_it)
         {QStringLiteral("c:\\alias\\db.mdb-journal"), journal, true}, // neither is there
         {QStringLiteral("c:\\other\\j.txt"), journal, true},
         {root + QStringLiteral("/c/other/../data/db.mdb"), db, true},
+        {root + QStringLiteral("/c/other/deep/../db.mdb"), db, true},
+        {root + QStringLiteral("/c/other/deep/../db.mdb-journal"), journal, true}, // not there yet
+        {root + QStringLiteral("/c/other/deep/./../db.mdb-journal"), journal, true},
+        {root + QStringLiteral("/c/other/climb.txt"), journal, true},
+        {root + QStringLiteral("/c/other/deep/../db.mdb-journal"), root + QStringLiteral("/c/other/db.mdb-journal"),
+         false},
+        {root + QStringLiteral("/c/other/deep/../nincs/x.txt"), root + QStringLiteral("/c/nincs/x.txt"), false},
+        // A drive path's ".." is taken by name, as every file call on it takes it.
+        {QStringLiteral("c:\\other\\deep\\..\\db.mdb-journal"), root + QStringLiteral("/c/other/db.mdb-journal"),
+         true},
         {QStringLiteral("c:\\other\\db.mdb"), db, false},
         {QStringLiteral("c:\\data\\db.mdb-journal"), db, false},
         {QStringLiteral("a:\\data\\db.mdb"), QStringLiteral("a:\\data\\db.mdb"), false}, // no diskette, no file
