@@ -175,21 +175,35 @@ std::optional<DisplayedQuantity> displayedQuantity(const QString& typed)
 
 } // namespace
 
+QString exportQuantityText(const QuantityDigits& digits)
+{
+    const QString cents = roundedCents(digits);
+    return cents.left(cents.size() - 2) + u',' + cents.right(2);
+}
+
 QString quantityTextFromField(const QString& typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return QString();
-    // The field's formatted text less its "$". A negative number keeps the
-    // clerk's typing rather than "$2,00)": the add refuses either, and the
-    // typing says better what was refused.
+    // The field's formatted text less its "$", for a number only: text that
+    // is no number is shown as typed, and a "$" typed with it is no part of
+    // a quantity. A negative number keeps the clerk's typing rather than
+    // "$2,00)": the add refuses either, and the typing says better what was
+    // refused.
+    if (!displayedQuantity(t))
+        return t;
     const QString shown = displayQuantity(t);
     return shown.startsWith(u'$') ? shown.mid(1) : t;
 }
 
 bool quantityTextAcceptable(const QString& quantityText)
 {
-    return parseQuantity(quantityText).has_value() && quantityText.size() <= kRmenMaxLength;
+    // Only the shown form is stored: "4991,995" would be valued at 4991,995
+    // and exported as 4992,00, "92999998." would not fit the export.
+    const auto digits = readQuantityDigits(quantityText);
+    return digits && quantityText == formatDigits(*digits, false) && quantityText.size() <= kRmenMaxLength
+        && exportQuantityText(*digits).size() <= kQuantityPieceWidth;
 }
 
 QString displayQuantity(const QString& typed)

@@ -43,15 +43,24 @@ std::optional<QuantityDigits> readQuantityDigits(const QString& text);
 // 0,05, "100000" for 999,995).
 QString roundedCents(const QuantityDigits& digits);
 
+// The monthly export writes a quantity in this many characters.
+inline constexpr int kQuantityPieceWidth = 10;
+
+// The quantity as the monthly export writes it before aligning it: at least
+// one whole digit, a comma and two decimals rounded on the digits, no
+// grouping ("1 234,5" -> "1234,50").
+QString exportQuantityText(const QuantityDigits& digits);
+
 // The quantity text that a quantity field hands on when it is left: its
-// formatted text without the first character when the typed text reads as a
-// quantity ("1234,5" -> "1 234,50"), the empty text for an empty field, and
-// otherwise (a negative number, letters) the typed text itself (trimmed),
-// which the add operation then refuses.
+// formatted text without the "$" when the typed text reads as a quantity
+// ("1234,5" -> "1 234,50"), the empty text for an empty field, and
+// otherwise (a negative number, letters, a typed "$") the typed text itself
+// (trimmed), which the add operation then refuses.
 QString quantityTextFromField(const QString& typed);
 
-// The quantity text is one the add operation may store: it reads as a
-// quantity and fits in `Rmen`.
+// The quantity text is one the add operation may store: exactly the form a
+// quantity box shows for a number, less its "$" ("2,50", "1 234,50"), that
+// fits in `Rmen` and in the export's quantity piece.
 bool quantityTextAcceptable(const QString& quantityText);
 
 // What the quantity field shows while it does not have the focus (its format

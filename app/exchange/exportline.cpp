@@ -6,7 +6,7 @@ namespace exchange {
 
 namespace {
 
-constexpr int kQuantityWidth = 10;
+constexpr int kQuantityWidth = entry::kQuantityPieceWidth;
 
 bool isDigit(QChar c)
 {
@@ -202,10 +202,7 @@ QuantityPiece quantityPiece(const QString& stored)
     if (!digits)
         return {QString(), QuantityFault::Unreadable};
 
-    // Whole digits without leading zeros (one zero at least), then the two
-    // decimals rounded on the third: 5 or more rounds away from zero.
-    const QString cents = entry::roundedCents(*digits);
-    const QString written = cents.left(cents.size() - 2) + u',' + cents.right(2);
+    const QString written = entry::exportQuantityText(*digits);
     if (written.size() > kQuantityWidth)
         return {QString(), QuantityFault::TooWide};
     return {rightAligned(written, kQuantityWidth), QuantityFault::None};

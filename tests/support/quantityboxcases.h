@@ -27,6 +27,12 @@ inline constexpr QuantityBoxCase kQuantityBoxCases[] = {
     {"5000000000", "$5 000 000 000,00", "5 000 000 000,00", nullptr, 0},
     {"9999999999", "$9 999 999 999,00", "9 999 999 999,00", nullptr, 0},
     {"-2", "($2,00)", "-2", nullptr, 0},
+    // A typed "$" is no number: the box shows the typing, which is handed on
+    // whole and refused, never stored less its first character.
+    {"$92999998.", "$92999998.", "$92999998.", nullptr, 0},
+    {"$4991,995", "$4991,995", "$4991,995", nullptr, 0},
+    // Stored as shown, so value and export both read 4 992,00.
+    {"4991,995", "$4 992,00", "4 992,00", "4 992,00", 4992},
 };
 
 } // namespace testsupport

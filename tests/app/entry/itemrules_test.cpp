@@ -107,7 +107,7 @@ TEST(ItemRules, refusals_in_the_order_they_are_tested)
         {"  ", "2,00", noCode},
         {"A1", " ", noQuantity},
         {"A1", "2,50", QString()},
-        {"A1", "1,5", QString()},
+        {"A1", "1,5", format},          // not the form the box shows
     };
     for (const auto& c : cases) {
         const auto r = quantityAndCodeRefusal(c.code, c.quantity);

@@ -55,6 +55,9 @@ TEST(Quantity, field_hands_on_formatted_text_or_the_refusable_typing)
     // Never a word missing its first letter or a currency sign kept.
     EXPECT_EQ(quantityTextFromField("abc"), "abc");
     EXPECT_EQ(quantityTextFromField("-2"), "-2");
+    // A typed "$" is kept: no character of the typing is dropped.
+    EXPECT_EQ(quantityTextFromField("$92999998."), "$92999998.");
+    EXPECT_EQ(quantityTextFromField(" $4991,995 "), "$4991,995");
 }
 
 // What a quantity box shows once it is left, and the quantity text it hands
@@ -86,10 +89,25 @@ TEST(Quantity, box_shows_its_display_format_and_hands_on_the_shown_text_less_its
     }
 }
 
-TEST(Quantity, acceptable_only_when_it_reads_and_fits_the_stored_column)
+// Only the form a box shows for a number is stored, and only when the
+// stored column and the export's quantity piece both take it.
+TEST(Quantity, acceptable_only_in_the_shown_form_that_fits_the_column_and_the_export)
 {
-    EXPECT_TRUE(quantityTextAcceptable("999 999,99"));  // ten characters
-    EXPECT_FALSE(quantityTextAcceptable("1 000 000,00"));
-    EXPECT_FALSE(quantityTextAcceptable("1,5,0"));
-    EXPECT_FALSE(quantityTextAcceptable(""));
+    const struct {
+        const char* text;
+        bool acceptable;
+    } cases[] = {
+        {"2,50", true},           {"0,00", true},
+        {"999 999,99", true},     // ten characters
+        {"1 000 000,00", false},  // too long for the column
+        {"1,5,0", false},         {"", false},
+        {"92999998.", false},     // reads as a number, exported "92999998,00": too wide
+        {"4991,995", false},      // valued at 4991,995, exported as 4992,00
+        {"1,5", false},           {"12.25", false},
+        {"1234,50", false},       {"007,00", false},
+        {" 2,50", false},         {"$2,50", false},
+        {"9999999,99", false},    // fits the export, not the shown form
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quantityTextAcceptable(QString::fromUtf8(c.text)), c.acceptable) << c.text;
 }
