@@ -1,6 +1,7 @@
 #include "app/common/episodestore.h"
 
 #include "app/common/programinfo.h"
+#include "app/entry/itemdurations.h"
 #include "platform/db/dataconnection.h"
 #include "platform/db/dialect.h"
 
@@ -262,6 +263,9 @@ void EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surge
         } else
             m_db->exec(QStringLiteral("insert into \"Utolso azonosito\" (UTOLSO) values (?)"), {id});
 
+        if (m_surgeries)
+            entry::copySurgeryDurationsToItems(*m_db, id);
+
         if (konv) {
             // Only a record still open is stored: one marked processed
             // meanwhile (here or by another program) is never stored twice.
@@ -383,6 +387,10 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
         insertSurgery(*m_db, id, s.code, s.duration);
         rows[s.slot] = sqlite3_last_insert_rowid(m_db->handle());
     }
+    // Items follow the surgeries this save wrote; a modification of the
+    // header alone leaves every item as stored.
+    if (m_surgeries && !changes.surgeries.isEmpty())
+        entry::copySurgeryDurationsToItems(*m_db, id);
     tx.commit();
     return rows;
 }

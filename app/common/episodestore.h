@@ -3,6 +3,7 @@
 // `konv` written in the same transaction.
 //
 // Every write here is all or nothing: the episode row, its surgery rows, the
+// surgery durations its items keep (entry::copySurgeryDurationsToItems), the
 // new last identifier and the converted record's `Feldolgozva` are committed
 // together or not at all. The converted-data file is attached to the
 // entered-data connection for the length of a save so that one transaction
@@ -165,7 +166,8 @@ public:
 
     bool episodeExists(qint64 azonosito) const;
 
-    // A new episode: the `alap` row, the surgery rows, `UTOLSO` set to its
+    // A new episode: the `alap` row, the surgery rows (its items taking
+    // their surgeries' stored durations), `UTOLSO` set to its
     // identifier and (in processing mode) the converted record's flag, in one
     // transaction. Throws SaveError, with nothing written, when the identifier
     // is already stored or the converted record is gone or already marked
@@ -196,6 +198,8 @@ public:
     // stands for afterwards: the changes' slot rows with the rows added. A
     // slot's row that another program deleted, or that is no longer this
     // episode's, is added again only because the clerk changed its slot.
+    // When a surgery is written, the episode's items take their surgeries'
+    // durations as now stored, in the same transaction.
     // Throws SaveError when the episode is not stored and DbError when a
     // write fails; nothing is changed then.
     std::array<qint64, kSlotCount> modify(const EpisodeChanges& changes);

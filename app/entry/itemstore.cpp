@@ -1,5 +1,6 @@
 #include "app/entry/itemstore.h"
 
+#include "app/entry/itemdurations.h"
 #include "app/entry/slots.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/msgbox.h"
@@ -199,7 +200,14 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         ctx.slotCode = slotView.codeText(slot);
         ctx.slotDuration = slotView.durationText(slot);
     }
-    writeRow(items.recordset(), makeItemRow(tab, *code, ctx));
+    ItemRow row = makeItemRow(tab, *code, ctx);
+    // A stored surgery lends its stored duration, whatever its box shows
+    // before "Módosít"; a surgery still to be stored lends the box's, which
+    // its save then writes over with what it stores.
+    if (row.mido && row.mkod && !form.newEpisode)
+        if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
+            row.mido = *stored;
+    writeRow(items.recordset(), row);
     return AddOutcome::Stored;
 }
 

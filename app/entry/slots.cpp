@@ -104,7 +104,9 @@ bool maskell(const SlotView& view, int slot)
 
 bool durationComplete(const QString& durationText)
 {
-    return durationText.trimmed().size() >= 5;
+    const QString t = durationText.trimmed();
+    const auto digit = [&t](int i) { return t.at(i) >= u'0' && t.at(i) <= u'9'; };
+    return t.size() == 5 && digit(0) && digit(1) && t.at(2) == u':' && digit(3) && digit(4);
 }
 
 DurationVerdict judgeDuration(int slot, const QString& durationText, const QString& codeText)

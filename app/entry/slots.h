@@ -87,8 +87,9 @@ void datell(SlotView& view);
 // every other case gives false and shows nothing.
 bool maskell(const SlotView& view, int slot);
 
-// A duration is complete when, after trimming, it is five characters long:
-// its tens of hours and units of minutes are typed (a blank inside passes).
+// A duration is complete when it is whole hours and minutes: two digits, a
+// colon, two digits ("01:30"). A blank anywhere ("1 :30", "12: 5") is a
+// partly typed duration, which the export could not send.
 bool durationComplete(const QString& durationText);
 
 // What leaving a duration box does (the judging of the typed duration).

@@ -2,6 +2,8 @@
 
 #include "app/entry/quantity.h"
 
+#include <algorithm>
+
 namespace exchange {
 
 namespace {
@@ -102,18 +104,80 @@ std::optional<QString> alignedValue(ExportField f, const ExportEpisode& e)
     }
 }
 
+// The stored date or time an episode piece is formed from; none for the
+// other pieces.
+std::optional<QString> dateOrTimeValue(ExportField f, const ExportEpisode& e)
+{
+    switch (f) {
+    case ExportField::Fdat: return e.fdat;
+    case ExportField::Fido: return e.fido;
+    case ExportField::Tdat: return e.tdat;
+    case ExportField::Tido: return e.tido;
+    default: return std::nullopt;
+    }
+}
+
+bool isDateField(ExportField f)
+{
+    return f == ExportField::Fdat || f == ExportField::Tdat;
+}
+
+// The piece of a date or time field as stored, or none when it does not
+// fit its piece.
+std::optional<QString> dateOrTimePiece(ExportField f, const QString& stored)
+{
+    return isDateField(f) ? datePiece(stored) : timePiece(stored);
+}
+
+// Why a stored value cannot be sent in its piece, or nothing. A control
+// character is told first: it is what the clerk must look for.
+std::optional<QuantityFault> valueFault(ExportField f, const QString& stored)
+{
+    if (hasControlCharacter(stored))
+        return QuantityFault::ControlCharacter;
+    const int width = fieldWidth(f);
+    switch (f) {
+    case ExportField::Fdat:
+    case ExportField::Fido:
+    case ExportField::Tdat:
+    case ExportField::Tido:
+    case ExportField::Mido:
+        if (!dateOrTimePiece(f, stored))
+            return QuantityFault::Misshapen;
+        return std::nullopt;
+    default:
+        if (width >= 0 && stored.size() > width)
+            return QuantityFault::TooWide;
+        return std::nullopt;
+    }
+}
+
+// An episode piece whose value fits (see valueFault).
 QString episodePiece(ExportField f, const ExportEpisode& e)
 {
     if (const auto value = alignedValue(f, e))
         return rightAligned(*value, fieldWidth(f));
-    switch (f) {
-    case ExportField::Fdat: return datePiece(e.fdat);
-    case ExportField::Fido: return timePiece(e.fido);
-    case ExportField::Tdat: return datePiece(e.tdat);
-    case ExportField::Tido: return timePiece(e.tido);
-    case ExportField::Vjel: return e.vjel.value_or(false) ? QStringLiteral("1") : QStringLiteral("0");
-    default: return QString();
+    if (const auto value = dateOrTimeValue(f, e))
+        return dateOrTimePiece(f, *value).value_or(QString());
+    if (f == ExportField::Vjel)
+        return e.vjel.value_or(false) ? QStringLiteral("1") : QStringLiteral("0");
+    return QString();
+}
+
+// A date or time with nothing typed: blanks where its digits go, its
+// separators (and the seconds ":00" of a stored time) in place.
+bool blankMask(const QString& stored, QChar separator, std::initializer_list<int> separatorsAt, int length)
+{
+    if (stored.trimmed().isEmpty())
+        return true;
+    if (stored.size() != length)
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const bool at = std::find(separatorsAt.begin(), separatorsAt.end(), i) != separatorsAt.end();
+        if (stored.at(i) != (at ? separator : QChar(u' ')))
+            return false;
     }
+    return true;
 }
 
 } // namespace
@@ -164,32 +228,45 @@ QString rightAligned(const QString& value, int width)
     return QString(width - value.size(), u' ') + value;
 }
 
-QString datePiece(const QString& stored)
+std::optional<QString> datePiece(const QString& stored)
 {
+    if (blankMask(stored, u'.', {4, 7}, 10) || blankMask(stored, u'.', {4, 7, 10}, 11))
+        return QString(8, u' ');
     // yyyy.mm.dd with or without its closing point.
     const bool form = (stored.size() == 10 || (stored.size() == 11 && stored.at(10) == u'.'))
         && stored.at(4) == u'.' && stored.at(7) == u'.';
-    if (form) {
-        QString digits = stored.left(4) + stored.mid(5, 2) + stored.mid(8, 2);
-        bool allDigits = true;
-        for (QChar c : digits)
-            allDigits = allDigits && isDigit(c);
-        if (allDigits)
-            return digits;
-    }
-    return QString(8, u' ');
+    if (!form)
+        return std::nullopt;
+    const QString digits = stored.left(4) + stored.mid(5, 2) + stored.mid(8, 2);
+    for (QChar c : digits)
+        if (!isDigit(c))
+            return std::nullopt;
+    return digits;
 }
 
-QString timePiece(const QString& stored)
+std::optional<QString> timePiece(const QString& stored)
 {
+    if (blankMask(stored, u':', {2}, 5)
+        || (stored.size() == 8 && stored.mid(5) == QLatin1String(":00") && blankMask(stored.left(5), u':', {2}, 5)))
+        return QString(4, u' ');
     // hh:mm, optionally followed by :ss.
     const bool form = (stored.size() == 5 || (stored.size() == 8 && stored.at(5) == u':' && isDigit(stored.at(6))
                                               && isDigit(stored.at(7))))
         && stored.at(2) == u':' && isDigit(stored.at(0)) && isDigit(stored.at(1)) && isDigit(stored.at(3))
         && isDigit(stored.at(4));
-    if (form)
-        return stored.left(2) + stored.mid(3, 2);
-    return QString(4, u' ');
+    if (!form)
+        return std::nullopt;
+    return stored.left(2) + stored.mid(3, 2);
+}
+
+bool hasControlCharacter(const QString& value)
+{
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            return true;
+    }
+    return false;
 }
 
 QuantityPiece quantityPiece(const QString& stored)
@@ -211,9 +288,14 @@ QuantityPiece quantityPiece(const QString& stored)
 EpisodeLines::EpisodeLines(const ExportFormat& format, const ExportEpisode& episode)
 {
     for (ExportField f : format.pieces) {
-        const std::optional<QString> value = alignedValue(f, episode);
-        if (!m_episodeFault && value && value->size() > fieldWidth(f))
-            m_episodeFault = LineFault{f, QuantityFault::TooWide, *value};
+        std::optional<QString> value = alignedValue(f, episode);
+        if (!value)
+            value = dateOrTimeValue(f, episode);
+        if (!m_episodeFault && value)
+            if (const auto fault = valueFault(f, *value))
+                m_episodeFault = LineFault{f, *fault, *value};
+        if (m_episodeFault)
+            continue; // no line of the episode is written
         if (itemField(f)) {
             m_parts.push_back({f, QString()});
         } else if (!m_parts.empty() && !itemField(m_parts.back().field)) {
@@ -239,9 +321,17 @@ std::optional<LineFault> EpisodeLines::appendLine(const ExportItem& item, QStrin
     for (const Part& part : m_parts) {
         switch (part.field) {
         case ExportField::Rkod:
+            if (hasControlCharacter(item.rkod)) {
+                out.truncate(start);
+                return LineFault{ExportField::Rkod, QuantityFault::ControlCharacter, item.rkod};
+            }
             out += item.rkod; // as stored: neither filled nor cut
             break;
         case ExportField::Rmen: {
+            if (hasControlCharacter(item.rmen)) {
+                out.truncate(start);
+                return LineFault{ExportField::Rmen, QuantityFault::ControlCharacter, item.rmen};
+            }
             const QuantityPiece q = quantityPiece(item.rmen);
             if (q.fault != QuantityFault::None) {
                 out.truncate(start);
@@ -250,9 +340,14 @@ std::optional<LineFault> EpisodeLines::appendLine(const ExportItem& item, QStrin
             out += q.text;
             break;
         }
-        case ExportField::Mido:
-            out += timePiece(item.mido);
+        case ExportField::Mido: {
+            if (const auto fault = valueFault(ExportField::Mido, item.mido)) {
+                out.truncate(start);
+                return LineFault{ExportField::Mido, *fault, item.mido};
+            }
+            out += *timePiece(item.mido);
             break;
+        }
         default:
             out += part.text;
         }

@@ -1,9 +1,11 @@
 // The fixed-width line of the monthly export: one line per expenditure item
 // of a selected episode, pieces written one after the other without
 // separators. The receiver reads the file by position, so every piece keeps
-// its width whatever is stored: a missing value or a date or time not in its
-// stored form is blanked here. A value longer than its piece, and a quantity
-// that cannot be written, refuse the line rather than send a different value.
+// its width: a value that is not there (an empty text, an empty date or time
+// mask) is sent as blanks. What is sent is what is stored, or the line is
+// refused: a value longer than its piece, a date or time not in its stored
+// form, a quantity that cannot be written, and a control character in any
+// stored value (a line feed would split the line) never reach the file.
 //
 // The two programs write different lines (the surgical one carries the
 // episode's surgery codes, the item's surgery duration and the outcome); the
@@ -65,7 +67,10 @@ int fieldWidth(ExportField field);
 // decimals on its digits (halves away from zero), written as at least one
 // whole digit, a comma and two decimals, right-aligned in 10. An empty
 // quantity gives ten blanks.
-enum class QuantityFault { None, Unreadable, TooWide };
+// The kinds of refusal are shared with the other fields of the line (see
+// LineFault): Misshapen is a date or time not in its stored form,
+// ControlCharacter a stored value holding one.
+enum class QuantityFault { None, Unreadable, TooWide, Misshapen, ControlCharacter };
 struct QuantityPiece {
     QString text;
     QuantityFault fault = QuantityFault::None;
@@ -75,21 +80,27 @@ QuantityPiece quantityPiece(const QString& stored);
 // Right-aligned in `width`: blanks on the left. The caller makes sure the
 // value fits.
 QString rightAligned(const QString& value, int width);
-// "2005.08.24." -> "20050824"; eight blanks for anything not in that form.
-QString datePiece(const QString& stored);
-// "09:05:00" (or "09:05") -> "0905"; four blanks for anything else.
-QString timePiece(const QString& stored);
+// "2005.08.24." (or without its closing point) -> "20050824"; eight blanks
+// for a date that is not there (empty, blanks, the empty mask "    .  .  .");
+// none for anything else ("2005.08.100.", "2005.8.1.").
+std::optional<QString> datePiece(const QString& stored);
+// "09:05:00" (or "09:05") -> "0905"; four blanks for a time that is not
+// there (empty, blanks, "  :  :00"); none for anything else ("123:30:00",
+// "1 :30:00").
+std::optional<QString> timePiece(const QString& stored);
+// A character below the blank, DEL, or one of the C1 controls.
+bool hasControlCharacter(const QString& value);
 
 // Why a line was refused: the field, its stored value and what is wrong.
 struct LineFault {
     ExportField field;
-    QuantityFault kind; // Unreadable (a quantity only) or TooWide
+    QuantityFault kind; // Unreadable (a quantity only), TooWide, Misshapen, ControlCharacter
     QString value;      // as stored
 };
 
 // The lines of one episode: its own pieces are laid out once, each item adds
-// its code, quantity and duration. An episode field wider than its piece
-// refuses every line of the episode.
+// its code, quantity and duration. An episode field that cannot be sent as
+// stored refuses every line of the episode.
 class EpisodeLines {
 public:
     EpisodeLines(const ExportFormat& format, const ExportEpisode& episode);

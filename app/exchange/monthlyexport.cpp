@@ -70,18 +70,46 @@ QString episodeName(const ExportEpisode& e)
     return QStringLiteral("a(z) %1 azonosítójú adatlapon (törzsszám: %2)").arg(e.azonosito, e.tSzam.trimmed());
 }
 
+// A stored value as a message shows it: a control character as its code
+// in brackets ("AB[10]3"), so that the clerk sees where it is.
+QString shownValue(const QString& value)
+{
+    if (!hasControlCharacter(value))
+        return value;
+    QString out;
+    for (QChar c : value) {
+        if (hasControlCharacter(QString(c)))
+            out += QStringLiteral("[%1]").arg(c.unicode());
+        else
+            out += c;
+    }
+    return out;
+}
+
+// What is wrong with the value, after the field and the episode.
+QString faultText(const LineFault& fault)
+{
+    switch (fault.kind) {
+    case QuantityFault::Unreadable: return QStringLiteral("nem olvasható számként");
+    case QuantityFault::Misshapen:
+        return fault.field == ExportField::Fdat || fault.field == ExportField::Tdat
+            ? QStringLiteral("nem éééé.hh.nn. formájú")
+            : QStringLiteral("nem óó:pp formájú");
+    case QuantityFault::ControlCharacter: return QStringLiteral("vezérlőkaraktert tartalmaz");
+    default: return QStringLiteral("nem fér el %1 karakteren").arg(fieldWidth(fault.field));
+    }
+}
+
 // "A(z) "01020" osztálykód a(z) 7 azonosítójú adatlapon (törzsszám: 777),
 // nem fér el 4 karakteren! Az adatleválogatás megszakadt." A field of the
 // item also names the item's code.
 QString lineFaultMessage(const LineFault& fault, const ExportEpisode& e, const ExportItem& item)
 {
     const bool ofItem = fault.field == ExportField::Rmen || fault.field == ExportField::Mido;
-    const QString what = fault.kind == QuantityFault::Unreadable
-        ? QStringLiteral("nem olvasható számként")
-        : QStringLiteral("nem fér el %1 karakteren").arg(fieldWidth(fault.field));
     return QStringLiteral("A(z) \"%1\" %2 %3%4, %5!%6")
-        .arg(fault.value, fieldName(fault.field), episodeName(e),
-             ofItem ? QStringLiteral(", tételkód: ") + item.rkod : QString(), what, kStopped);
+        .arg(shownValue(fault.value), fieldName(fault.field), shownValue(episodeName(e)),
+             ofItem ? QStringLiteral(", tételkód: ") + shownValue(item.rkod) : QString(), faultText(fault),
+             kStopped);
 }
 
 // Reads the selected episodes with their surgeries and items and writes

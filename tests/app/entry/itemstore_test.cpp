@@ -231,6 +231,47 @@ TEST_F(Adding, items_go_only_under_a_stored_episode_or_the_new_one_being_entered
     }
 }
 
+// An item keeps its surgery's duration as stored: a stored surgery lends its
+// stored one whatever the box shows before "Módosít"; a surgery not yet
+// stored lends the box's, which its save writes over. Of two surgeries of
+// one code, the one at the item's slot.
+TEST_F(Adding, item_takes_its_stored_surgerys_duration)
+{
+    entered()->exec("insert into alap (Azonosito, T_szam) values (7, '777')");
+    entered()->execScript("insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('7', '51000', '02:00:00', '1');"
+                          "insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('7', '620', '00:45:00', '1');"
+                          "insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('7', '51000', '03:15:00', '1');"
+                          "insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('8', '51000', '04:00:00', '1');");
+    const struct {
+        const char* name;
+        const char* azonosito;
+        bool newEpisode;
+        int slot;
+        const char* code;
+        const char* box;
+        const char* stored;
+    } cases[] = {
+        {"stored surgery, box changed before Módosít", "7", false, 0, "51000", "01:30", "02:00:00"},
+        {"second surgery of the code, at its slot", "7", false, 2, "51000", "01:30", "03:15:00"},
+        {"a slot whose code is stored elsewhere", "7", false, 3, "51000", "01:30", "02:00:00"},
+        {"surgery not yet stored", "7", false, 1, "999", "00:20", "00:20:00"},
+        {"new episode: the box's", "9", true, 0, "51000", "01:10", "01:10:00"},
+        {"new episode, another episode's surgery under its number", "8", true, 0, "51000", "01:10", "01:10:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec("delete from Ráfkódok");
+        form.azonosito = c.azonosito;
+        form.newEpisode = c.newEpisode;
+        slotView.code[c.slot] = c.code;
+        slotView.duration[c.slot] = c.box;
+        sotet(slotView, c.slot);
+        ASSERT_EQ(add(ItemTab::Material, "M1", "1,00"), AddOutcome::Stored);
+        EXPECT_EQ(stored("Mkod").toString(), c.code);
+        EXPECT_EQ(stored("Mido").toString(), c.stored);
+    }
+}
+
 TEST_F(Adding, processing_mode_and_missing_admission_date)
 {
     form.entryCaption = kProcessingCaption;

@@ -101,8 +101,10 @@ TEST(Slots, duration_verdicts)
         int next;
     } cases[] = {
         {0, "01:30", "12345", {}, false, true, 1},
-        {0, "1 :30", "12345", {}, false, true, 1},  // units of hours blank: complete
-        {0, "12: 5", "12345", {}, false, true, 1},  // tens of minutes blank: complete
+        {0, "1 :30", "12345", {bad}, true, false, -1}, // units of hours blank: partly typed
+        {0, "12: 5", "12345", {bad}, true, false, -1}, // tens of minutes blank
+        {4, "0 :3 ", "12345", {bad}, true, false, -1},
+        {6, "1 :30", "", {bad}, false, false, -1},     // no code: told, not enforced
         {0, " 1:30", "12345", {bad}, true, false, -1},
         {0, "01:3 ", "12345", {bad}, true, false, -1},
         {0, "  :  ", "12345", {bad}, true, false, -1},

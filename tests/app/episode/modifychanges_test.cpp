@@ -163,7 +163,9 @@ TEST_P(ModifyChanges, aModificationWritesOnlyTheBoxesTheClerkChangedSinceTheLoad
         {"another program changed a surgery's duration, the clerk the other's", true, {},
          "update műtétek set Mido = '03:00:00' where Azonosito = '1' and Mkod = '12'",
          [](kezdo& w) { w.MaskEdBox11->setText("00:50"); },
-         typedIn + "update műtétek set Mido = '00:50:00' where Azonosito = '1' and Mkod = '13'"},
+         // The episode's items take their surgeries' durations as stored now.
+         typedIn + "update műtétek set Mido = '00:50:00' where Azonosito = '1' and Mkod = '13';"
+                   "update Ráfkódok set Mido = '03:00:00' where Azonosito = '1'"},
         {"another program deleted a surgery", true, {}, "delete from műtétek where Azonosito = '1' and Mkod = '13'",
          [](kezdo&) {}, ""},
         {"another program deleted a surgery, the clerk changed the admission time", true, {},

@@ -1,12 +1,13 @@
 // What "Módosít" does to the stored surgeries of an episode: each slot the
 // clerk changed edits the row it was loaded from in place, or adds a row when
-// it showed none or its code was typed over; every other row, and every item,
-// stays as stored.
+// it showed none or its code was typed over; every other row stays as
+// stored, and the items keep their surgeries' durations as now stored.
 #include "tests/app/episode/episodewindow.h"
 
 #include "app/common/episoderules.h"
 #include "app/common/episodestore.h"
 #include "platform/db/dataconnection.h"
+#include "platform/db/sqlitestatement.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/maskedbox.h"
@@ -106,6 +107,26 @@ protected:
     }
 
     QString everyRow() { return (tableRows("alap") + tableRows("műtétek") + tableRows("Ráfkódok")).join('\n'); }
+
+    // The duration of episode 1's first stored surgery of a code.
+    QString storedDuration(const QString& code)
+    {
+        return entered()
+            ->scalar("select Mido from műtétek where Azonosito = '1' and Mkod = ? order by rowid limit 1", {code})
+            .toString();
+    }
+
+    // Every item as "rowid|Azonosito|Rkod|Mkod|Mido".
+    QStringList itemTable()
+    {
+        QStringList rows;
+        platform::db::Statement s(*entered(), "select rowid, Azonosito, Rkod, Mkod, coalesce(Mido, 'NULL') "
+                                              "from Ráfkódok order by rowid");
+        while (s.step())
+            rows << QStringList{s.columnText(0), s.columnText(1), s.columnText(2), s.columnText(3), s.columnText(4)}
+                        .join('|');
+        return rows;
+    }
 };
 
 TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
@@ -209,7 +230,15 @@ TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
         EXPECT_EQ(changes.isEmpty(), expected == before && row.fido == "08:05:00");
         const std::array<qint64, kSlotCount> rows = store.modify(changes);
         EXPECT_EQ(surgeryTable(), expected);
-        EXPECT_EQ(tableRows("Ráfkódok"), items);
+        if (changes.surgeries.isEmpty()) {
+            EXPECT_EQ(tableRows("Ráfkódok"), items);
+        } else {
+            // A save that writes a surgery gives each item of the episode its
+            // surgery's duration as stored now (whoever stored it); the other
+            // episode's item stays as it was.
+            EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|" + storedDuration("12"), "2|1|G200|13|" + storedDuration("13"),
+                                                "3|2|G100|14|NULL"}));
+        }
         EXPECT_EQ(tableRows("alap", "Azonosito = 2"), otherEpisode);
         EXPECT_EQ(store.load(1)->fido, row.fido);
         // Every slot the clerk changed now stands for a row of the episode
@@ -252,7 +281,6 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
 
     // Typed over, with the admission time and a duration changed: the new
     // code gets a row, the others are edited where they are.
-    const QStringList items = tableRows("Ráfkódok");
     w.Text9->setText("16");
     w.MaskEdBox11->setText("00:50");
     w.MaskEdBox7->setText("02:00");
@@ -260,7 +288,8 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     modify();
     EXPECT_EQ(surgeryTable(), (QStringList{"1|2|14|Másik epizódé|01:00:00|1", "2|1|12|Első beavatkozás|02:00:00|1",
                                            "3|1|13|NULL|00:45:00|1", "4|1|16|NULL|00:50:00|1"}));
-    EXPECT_EQ(tableRows("Ráfkódok"), items);
+    // The items keep their surgeries' durations as now stored.
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:00:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL"}));
     EXPECT_EQ(stored(1, "Fido").toString(), "09:10:00");
 
     // Shown again, the kept surgery has its slot back.

@@ -82,7 +82,8 @@ TEST(ExportLine, surgical_line_is_written_piece_by_piece)
     }
 }
 
-TEST(ExportLine, every_fixed_piece_keeps_its_width_whatever_is_stored)
+// A value that is not there keeps its piece's width in blanks.
+TEST(ExportLine, every_fixed_piece_keeps_its_width_when_nothing_is_stored)
 {
     ExportEpisode e;
     e.intKod = QStringLiteral("12");
@@ -90,20 +91,97 @@ TEST(ExportLine, every_fixed_piece_keeps_its_width_whatever_is_stored)
     e.tSzam = QStringLiteral("1234");
     e.taj = QString();                       // missing: blanks
     e.tsor = QStringLiteral("3");
-    e.fdat = QStringLiteral("2005.8.1.");    // not the stored form
-    e.fido = QStringLiteral("8:30");
+    e.fdat = QString();
+    e.fido = QStringLiteral("  :  ");
     e.okod = QStringLiteral("AB");
     e.tdat = QStringLiteral("    .  .  .");  // the empty date mask
     e.tido = QStringLiteral("  :  :00");
     e.ojele = QString();
     e.tovsors = QString();
     e.surgeries = {QStringLiteral("123")};
-    const ExportItem item{QStringLiteral("X"), QStringLiteral("2"), QStringLiteral("1:30")};
+    const ExportItem item{QStringLiteral("X"), QStringLiteral("2"), QStringLiteral("  :  :00")};
 
     const QString line = lineOf(surgicalExportFormat(), e, item);
     EXPECT_EQ(line, QStringLiteral("  12" "A" "     1234" "         " " 3" "        " "    " "  AB" "        " "    "
                                    " " "X" "      2,00" "  123" "                    " "    " "0" " "));
     EXPECT_EQ(line.size(), 96);
+}
+
+TEST(ExportLine, date_and_time_pieces_take_the_stored_form_blanks_or_nothing)
+{
+    const struct {
+        const char* stored;
+        std::optional<QString> piece;
+    } dates[] = {
+        {"2005.08.24.", "20050824"}, {"2005.08.24", "20050824"},
+        {"", "        "},            {"    .  .  .", "        "}, {"    .  .  ", "        "}, {"   ", "        "},
+        {"2005.08.100.", std::nullopt}, {"2005.8.1.", std::nullopt}, {"2005.08.2 .", std::nullopt},
+        {"2005-08-24.", std::nullopt},  {"    .08.  .", std::nullopt}, {"2005.08.24.x", std::nullopt},
+    };
+    for (const auto& c : dates)
+        EXPECT_EQ(datePiece(QString::fromUtf8(c.stored)), c.piece) << c.stored;
+    const struct {
+        const char* stored;
+        std::optional<QString> piece;
+    } times[] = {
+        {"09:05:00", "0905"}, {"09:05", "0905"},  {"99:99:00", "9999"},
+        {"", "    "},         {"  :  ", "    "},  {"  :  :00", "    "}, {"        ", "    "},
+        {"123:30:00", std::nullopt}, {"1 :30:00", std::nullopt}, {"12: 5:00", std::nullopt},
+        {"8:30", std::nullopt},      {"  :30:00", std::nullopt}, {"09:05:0", std::nullopt},
+        {"  :  :30", std::nullopt},
+    };
+    for (const auto& c : times)
+        EXPECT_EQ(timePiece(QString::fromUtf8(c.stored)), c.piece) << c.stored;
+}
+
+// A date or time not in its stored form, and a control character in any
+// stored value, refuse the line as an over-wide value does: in both
+// programs, for the episode's fields and the item's own.
+TEST(ExportLine, misshapen_date_or_time_and_control_characters_refuse_the_line)
+{
+    using F = ExportField;
+    using K = QuantityFault;
+    const struct {
+        const char* what;
+        std::function<void(ExportEpisode&, ExportItem&)> store;
+        F field;
+        K kind;
+        const char* value;
+        bool ward; // the ward line carries the field too
+    } cases[] = {
+        {"admission date", [](ExportEpisode& e, ExportItem&) { e.fdat = "2005.08.100."; }, F::Fdat, K::Misshapen, "2005.08.100.", true},
+        {"discharge date", [](ExportEpisode& e, ExportItem&) { e.tdat = "2005.8.5."; }, F::Tdat, K::Misshapen, "2005.8.5.", true},
+        {"admission time", [](ExportEpisode& e, ExportItem&) { e.fido = "123:30:00"; }, F::Fido, K::Misshapen, "123:30:00", true},
+        {"discharge time partly typed", [](ExportEpisode& e, ExportItem&) { e.tido = "1 :05:00"; }, F::Tido, K::Misshapen, "1 :05:00", true},
+        {"surgery duration", [](ExportEpisode&, ExportItem& i) { i.mido = "123:30:00"; }, F::Mido, K::Misshapen, "123:30:00", false},
+        {"surgery duration partly typed", [](ExportEpisode&, ExportItem& i) { i.mido = "1 :30:00"; }, F::Mido, K::Misshapen, "1 :30:00", false},
+        {"line feed in the register number", [](ExportEpisode& e, ExportItem&) { e.tSzam = "12\n34"; }, F::TSzam, K::ControlCharacter, "12\n34", true},
+        {"carriage return in the TAJ", [](ExportEpisode& e, ExportItem&) { e.taj = "98765432\r"; }, F::Taj, K::ControlCharacter, "98765432\r", true},
+        {"tab in the ward code", [](ExportEpisode& e, ExportItem&) { e.okod = "\t01"; }, F::Okod, K::ControlCharacter, "\t01", true},
+        {"line feed in a date", [](ExportEpisode& e, ExportItem&) { e.fdat = "2005.08.01\n"; }, F::Fdat, K::ControlCharacter, "2005.08.01\n", true},
+        {"line feed in the item code", [](ExportEpisode&, ExportItem& i) { i.rkod = "AB\n3"; }, F::Rkod, K::ControlCharacter, "AB\n3", true},
+        {"line feed after the quantity", [](ExportEpisode&, ExportItem& i) { i.rmen = "2,50\n"; }, F::Rmen, K::ControlCharacter, "2,50\n", true},
+        {"DEL in the outcome", [](ExportEpisode& e, ExportItem&) { e.tovsors = "\x7f"; }, F::Tovsors, K::ControlCharacter, "\x7f", false},
+        {"control in a surgery code", [](ExportEpisode& e, ExportItem&) { e.surgeries = {"51\x01"}; }, F::Surgery1, K::ControlCharacter, "51\x01", false},
+        {"line feed in the duration", [](ExportEpisode&, ExportItem& i) { i.mido = "01:30:00\n"; }, F::Mido, K::ControlCharacter, "01:30:00\n", false},
+    };
+    for (const auto& c : cases) {
+        for (const ExportFormat* format : {&surgicalExportFormat(), &wardExportFormat()}) {
+            const bool ward = format == &wardExportFormat();
+            if (ward && !c.ward)
+                continue;
+            ExportEpisode e = episode();
+            ExportItem item{QStringLiteral("AB3"), QStringLiteral("1,00"), QStringLiteral("01:30:00")};
+            c.store(e, item);
+            QString buffer = QStringLiteral("earlier lines");
+            const auto fault = EpisodeLines(*format, e).appendLine(item, buffer);
+            ASSERT_TRUE(fault.has_value()) << c.what << (ward ? " (ward)" : "");
+            EXPECT_EQ(fault->field, c.field) << c.what;
+            EXPECT_EQ(fault->kind, c.kind) << c.what;
+            EXPECT_EQ(fault->value, QString::fromUtf8(c.value)) << c.what;
+            EXPECT_EQ(buffer, "earlier lines") << c.what;
+        }
+    }
 }
 
 // A value wider than its piece is never cut into a different value: every

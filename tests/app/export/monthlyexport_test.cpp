@@ -704,8 +704,10 @@ protected:
     WardExportTargets() : ExportTargets(ProgramInfo::zorivozure()) {}
 };
 
-// An episode or item value wider than its piece stops the export before
-// anything is written, naming the episode and the field, in both programs.
+// An episode or item value that cannot be sent as stored (wider than its
+// piece, a date or time not in its stored form, a control character) stops
+// the export before anything is written, naming the episode and the field,
+// in both programs.
 class WideValues : public ExportFixture {
 protected:
     explicit WideValues(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
@@ -716,6 +718,7 @@ protected:
             const char* column;
             const char* value;
             const char* says;
+            bool surgicalOnly = false;
         } cases[] = {
             {"T_szam", "12345678901", "A(z) \"12345678901\" törzsszám a(z) %1 azonosítójú adatlapon (törzsszám: "
                                       "12345678901), nem fér el 9 karakteren!"},
@@ -725,8 +728,22 @@ protected:
                                 "nem fér el 1 karakteren!"},
             {"Rmen", "123456789", "A(z) \"123456789\" mennyiség a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
                                   "tételkód: AB3, nem fér el 10 karakteren!"},
+            {"Fdat", "2005.08.100.", "A(z) \"2005.08.100.\" felvétel dátuma a(z) %1 azonosítójú adatlapon "
+                                     "(törzsszám: 777), nem éééé.hh.nn. formájú!"},
+            {"Tido", "123:30:00", "A(z) \"123:30:00\" távozás ideje a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                  "nem óó:pp formájú!"},
+            {"Taj", "12\n456789", "A(z) \"12[10]456789\" TAJ szám a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                  "vezérlőkaraktert tartalmaz!"},
+            {"Rkod", "AB\n3", "A(z) \"AB[10]3\" tételkód a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                              "vezérlőkaraktert tartalmaz!"},
+            {"Mido", "1 :30:00", "A(z) \"1 :30:00\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                 "tételkód: AB3, nem óó:pp formájú!", true},
+            {"Mido", "  :  :30", "A(z) \"  :  :30\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                 "tételkód: AB3, nem óó:pp formájú!", true},
         };
         for (const auto& c : cases) {
+            if (c.surgicalOnly && program().isWard())
+                continue;
             SCOPED_TRACE(c.column);
             db().exec(QStringLiteral("delete from alap"));
             db().exec(QStringLiteral("delete from \"Ráfkódok\""));
@@ -736,8 +753,8 @@ protected:
             const qlonglong id = episode(bad);
             item(id, QStringLiteral("AB3"), QStringLiteral("2"));
             const QString column = QString::fromLatin1(c.column);
-            if (column == QLatin1String("Rmen"))
-                db().exec(QStringLiteral("update \"Ráfkódok\" set Rmen = ? where Azonosito = ?"),
+            if (column == QLatin1String("Rmen") || column == QLatin1String("Rkod") || column == QLatin1String("Mido"))
+                db().exec(QStringLiteral("update \"Ráfkódok\" set %1 = ? where Azonosito = ?").arg(column),
                           {QString::fromUtf8(c.value), QString::number(id)});
             else
                 db().exec(QStringLiteral("update alap set %1 = ? where Azonosito = ?").arg(column),
@@ -773,12 +790,12 @@ TEST_F(WardExportTargets, own_files_and_the_lists_place_are_refused_before_anyth
     refusesOwnFilesAndTheListsPlace();
 }
 
-TEST_F(WideValues, a_value_wider_than_its_piece_stops_the_export_naming_episode_and_field)
+TEST_F(WideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
 {
     stopTheExport();
 }
 
-TEST_F(WardWideValues, a_value_wider_than_its_piece_stops_the_export_naming_episode_and_field)
+TEST_F(WardWideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
 {
     stopTheExport();
 }

@@ -1,0 +1,140 @@
+// Piece 19 of the surgical export is the item's copy of its surgery's
+// duration: byte for byte what the surgery stores, after "Felvitel" and
+// after a "Módosít" that changed it, whatever the items were given when
+// they were added.
+#include "tests/app/export/exportfixture.h"
+
+#include "app/common/episodestore.h"
+#include "platform/db/dataconnection.h"
+#include "platform/ui/msgbox.h"
+
+#include <QDir>
+
+using namespace episode;
+using platform::MsgResult;
+
+namespace {
+
+// Pieces 1 to 11 of the episode stored below, and its first five surgeries.
+const QByteArray kHead = "1234" "1" "123456789" "987654321" " 1" "20050801" "0830" "0101" "20050805" "1405" "0";
+const QByteArray kSurgeries = QByteArray("51000") + "  620" + "51000" + QByteArray(10, ' ');
+
+class DurationExport : public ExportFixture {
+protected:
+    static EpisodeRow header(qint64 id)
+    {
+        EpisodeRow r;
+        r.azonosito = id;
+        r.intKod = "1234";
+        r.intTipus = "1";
+        r.tSzam = "123456789";
+        r.taj = "987654321";
+        r.tsor = "1";
+        r.fdat = "2005.08.01.";
+        r.fido = "08:30:00";
+        r.okod = "0101";
+        r.tdat = "2005.08.05.";
+        r.tido = "14:05:00";
+        r.ojele = "0";
+        r.vjel = true;
+        r.tovsors = "2";
+        return r;
+    }
+
+    // An item as the add leaves it before its surgery is stored.
+    void addedItem(const char* rkod, const char* mkod, const char* slot, const char* mido)
+    {
+        db().exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Mkod, AzonB, Mido) values ('1', ?, '1,00', ?, ?, ?)",
+                  {rkod, mkod, slot, mido});
+    }
+
+    // The month's file, exported as the clerk does it.
+    QByteArray exported()
+    {
+        boxes->clear();
+        boxes->answer(MsgResult::No); // no printed list
+        boxes->answer(MsgResult::No); // no diskette
+        EXPECT_TRUE(run(monthRequest()).completed) << boxes.texts().join('|').toStdString();
+        return read(QDir(folder()).filePath("tlakt123408.txt"));
+    }
+
+    static QByteArray lines(const QList<std::pair<const char*, const char*>>& items)
+    {
+        QByteArray out;
+        for (const auto& [rkod, duration] : items)
+            out += kHead + rkod + "      1,00" + kSurgeries + duration + "1" + "2" + "\r\n";
+        return out;
+    }
+
+    // "Módosít" of the stored episode 1 with the slots' durations typed over.
+    void modifyDurations(const std::map<int, QString>& typed)
+    {
+        EpisodeStore store(data->entered(), nullptr, program());
+        const SlotContents shown = slotsFromSurgeries(store.surgeries("1"));
+        LoadedEpisode loaded;
+        loaded.form.mode = Mode::Review;
+        loaded.form.identifier = "1";
+        loaded.form.codes = shown.codes;
+        loaded.form.durations = shown.durations;
+        platform::db::DataConnection rows(QStringLiteral("rows"));
+        rows.setDatabase(data->entered());
+        rows.setRecordSource(QStringLiteral("select rowid from műtétek where Azonosito = '1' order by rowid"));
+        rows.refresh();
+        for (int k = 0; k < rows.recordset().recordCount() && k < kSlotCount; ++k)
+            loaded.slotRows[k] = rows.recordset().valueAt(k, 0).toLongLong();
+        EpisodeForm now = loaded.form;
+        for (const auto& [slot, duration] : typed)
+            now.durations[slot] = duration;
+        store.modify(store.changesSinceLoad(loaded, now));
+    }
+};
+
+} // namespace
+
+TEST_F(DurationExport, the_exported_duration_is_the_surgerys_stored_one_after_felvitel_and_modositas)
+{
+    // Items added before their durations were typed, or with a duration
+    // typed over afterwards; two surgeries of one code.
+    addedItem("G1", "51000", "0", "  :  :00");
+    addedItem("G2", "620", "1", "00:30:00");
+    addedItem("G3", "51000", "2", "  :  :00");
+    EpisodeStore(data->entered(), nullptr, program())
+        .saveNew(header(1), {{"51000", "01:30:00"}, {"620", "00:45:00"}, {"51000", "02:10:00"}});
+    EXPECT_EQ(exported(), lines({{"G1", "0130"}, {"G2", "0045"}, {"G3", "0210"}}));
+
+    const struct {
+        const char* name;
+        std::map<int, QString> typed;
+        const char* meanwhile; // another program's write before the clerk's
+        QByteArray expected;
+    } cases[] = {
+        {"one duration changed", {{1, "00:50"}}, nullptr, lines({{"G1", "0130"}, {"G2", "0050"}, {"G3", "0210"}})},
+        {"the second surgery of a code", {{2, "03:05"}}, nullptr, lines({{"G1", "0130"}, {"G2", "0050"}, {"G3", "0305"}})},
+        {"two at once", {{0, "12:00"}, {1, "00:05"}}, nullptr, lines({{"G1", "1200"}, {"G2", "0005"}, {"G3", "0305"}})},
+        {"another program changed one, the clerk another", {{1, "00:15"}},
+         "update műtétek set Mido = '09:09:00' where Azonosito = '1' and rowid = (select min(rowid) from műtétek)",
+         lines({{"G1", "0909"}, {"G2", "0015"}, {"G3", "0305"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.meanwhile)
+            db().exec(QString::fromUtf8(c.meanwhile));
+        modifyDurations(c.typed);
+        const QByteArray file = exported();
+        EXPECT_EQ(file, c.expected);
+        // Piece 19 of every line against the items' stored copies and
+        // their surgeries' stored durations.
+        const QList<QByteArray> written = file.split('\n');
+        for (const char* rkod : {"G1", "G2", "G3"}) {
+            const QString mido = db().scalar("select Mido from Ráfkódok where Rkod = ?", {rkod}).toString();
+            const QByteArray piece = (mido.left(2) + mido.mid(3, 2)).toLatin1();
+            bool found = false;
+            for (const QByteArray& line : written)
+                if (line.mid(54, 2) == rkod) {
+                    found = true;
+                    EXPECT_EQ(line.mid(54 + 2 + 10 + 25, 4), piece) << rkod;
+                }
+            EXPECT_TRUE(found) << rkod;
+        }
+    }
+}
