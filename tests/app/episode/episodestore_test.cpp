@@ -113,19 +113,26 @@ TEST_F(EpisodeStoreTest, aFailedSaveLeavesNothingHalfWritten)
 {
     EpisodeStore store(entered(), converted());
     const EpisodeForm form = manualForm("1");
+    // An item added before its surgery's duration was typed.
+    entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Mkod, AzonB, Mido) "
+                    "values ('1', 'G1', '1,00', '22222', '4', '  :  :00')");
+    const auto itemDuration = [&] { return entered()->scalar("select Mido from Ráfkódok").toString(); };
 
-    // The converted record vanished: the episode, its surgeries and the last
-    // identifier must not stay behind.
+    // The converted record vanished: the episode, its surgeries, the items'
+    // durations and the last identifier must not stay behind.
     EXPECT_THROW(store.saveNew(rowFromForm(form), surgeriesFromForm(form), KonvMark{QVariant(4711), true}),
                  SaveError);
     EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 0);
     EXPECT_EQ(entered()->scalar("select count(*) from műtétek").toInt(), 0);
+    EXPECT_EQ(itemDuration(), "  :  :00");
     EXPECT_EQ(store.lastIdentifier(), 0);
 
-    // The store still works afterwards (the converted file was let go).
+    // The store still works afterwards (the converted file was let go), and
+    // the item takes its surgery's stored duration with the save.
     const QVariant k = addKonv("111111111", QVariant(), false);
     store.saveNew(rowFromForm(form), surgeriesFromForm(form), KonvMark{k, true});
     EXPECT_TRUE(converted()->scalar("select Feldolgozva from konv where rowid = ?", {k}).toBool());
+    EXPECT_EQ(itemDuration(), "02:00:00");
 
     // An identifier that is already stored is refused as a whole.
     EpisodeForm again = manualForm("1");
