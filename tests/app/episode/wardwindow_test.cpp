@@ -776,7 +776,8 @@ TEST_F(WardWindow, find_by_register_number_in_review_and_in_processing)
     w.Text19->setText("22%");
     w.SSCommand26->click();
     EXPECT_EQ(w.Label1->text(), "2");
-    // Walking the empty selection that find left is no failure.
+    // The walk keeps the earlier find's selection; walking past its end is
+    // no failure.
     boxes->clear();
     w.SSCommand16->click();
     w.SSCommand16->click();
