@@ -18,6 +18,9 @@ struct Register {
 
 // Runs step `runs` times and returns the median wall time in milliseconds.
 double medianMs(int runs, const std::function<void()>& step);
+// The same for a step that needs a set-up of its own each time: only the
+// step is timed.
+double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& step);
 void report(const char* what, double ms);
 
 } // namespace bench

@@ -117,6 +117,20 @@ bool fillCodes(const QString& folder)
     return true;
 }
 
+// Converted records waiting to be processed.
+bool fillKonv(const QString& folder, int records)
+{
+    auto db = Database::open(QDir(folder).filePath(ward().convertedFile));
+    Database::Transaction t(*db);
+    bulkInsert(*db,
+               "insert into konv (Munkahely_azon, Torzsszam, Szemelyaz, Sorszám, Felv_dat, Felv_tim, Tav_dat,"
+               " Tav_tim, Tov_sors, Betegseg, Feldolgozva) values ('1234AAB12', ?, '123456788', '01', '2005.08.24',"
+               " '08:05:00', '2005.08.30', '12:40:00', '3', 'I2100', 0)",
+               records, [](sqlite3_stmt* s, int i) { bindText(s, 1, registerNumber(i + 1)); });
+    t.commit();
+    return true;
+}
+
 struct Session : bench::WindowSession {
     explicit Session(const QString& folder) : WindowSession(folder, ward()) {}
 };
@@ -153,6 +167,29 @@ BENCH_CASE("ward: 100,000 episodes and 1,000,000 items on the ward main window (
                       w.ward->SSCommand4_Click();
                   }));
     s.boxes.clear(); // unknown codes are refused; the check ran all the same
+    w.SSCommand2_Click();
+
+    // The first step of processing after a review, the record left without
+    // items: it writes nothing, so the review's walk reads none of its keys.
+    fillKonv(dir.path(), 1000);
+    quint64 keyReads = 0;
+    quint64 before = 0;
+    bench::report("processing: first step after a review (record without items)", bench::medianMs(7, [&] {
+                      w.fel_Click(); // a fresh record set of every episode for the review
+                      w.SSCommand2_Click();
+                      w.tete_Click();
+                      w.SSCommand16_Click();
+                      w.SSCommand2_Click();
+                      w.feldolg_Click();
+                      before = w.enteredData()->keyReads();
+                  }, [&] {
+                      w.SSCommand9_Click();
+                      keyReads += w.enteredData()->keyReads() - before;
+                  }));
+    std::printf("  %-60s %10llu\n", "  key batches the entered-data file read in those steps",
+                static_cast<unsigned long long>(keyReads));
+    w.SSCommand2_Click();
+    s.boxes.clear();
 }
 
 BENCH_CASE("ward items: 50,000 food and other-service codes (targets: narrowing and look-up < 20 ms, name search < 100 ms)")

@@ -24,8 +24,14 @@ Register::Register(const char* name, std::function<void()> run)
 
 double medianMs(int runs, const std::function<void()>& step)
 {
+    return medianMs(runs, [] {}, step);
+}
+
+double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& step)
+{
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        setup();
         const auto start = std::chrono::steady_clock::now();
         step();
         const auto end = std::chrono::steady_clock::now();

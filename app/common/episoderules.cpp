@@ -10,6 +10,7 @@ using platform::Critical;
 using platform::OkOnly;
 using platform::Question;
 using platform::YesNo;
+using platform::DefaultButton2;
 
 Mode modeFromCaption(const QString& frameCaption)
 {
@@ -248,6 +249,12 @@ Message anotherWardQuestion()
 {
     return Message{QStringLiteral("Kívánja más osztályhoz is rögzíteni?"), QStringLiteral("Kérdés"),
                    Question | YesNo};
+}
+
+Message newEpisodeQuestion()
+{
+    return Message{QStringLiteral("Biztos újat akar kezdeni?"), QStringLiteral("Kérdés"),
+                   Question | YesNo | DefaultButton2};
 }
 
 SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,

@@ -165,5 +165,8 @@ SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,
 
 inline const QString kSaveSucceeded = QStringLiteral("Az adatfelvitel sikeresen lezajlott!");
 Message anotherWardQuestion();
+// "Új", and every road away from a record whose unsaved items would go,
+// asks this first; only Yes goes on.
+Message newEpisodeQuestion();
 
 } // namespace episode

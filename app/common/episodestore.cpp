@@ -272,13 +272,24 @@ void EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surge
             m_db->exec(QStringLiteral("update konvdb.konv set Feldolgozva = ? "
                                       "where rowid = ? and not coalesce(Feldolgozva, 0)"),
                        {konv->processed, konv->rowKey});
-            if (sqlite3_changes(m_db->handle()) != 1) {
+            const bool marked = sqlite3_changes(m_db->handle()) == 1;
+            // The update holds the converted file's write lock until the
+            // commit, so the row read now through its own connection is the
+            // row marked: a key freed by another program and given to another
+            // record marks nothing.
+            if (konv->shown) {
+                const std::optional<KonvRecord> now = convertedRecord(konv->rowKey);
+                if (!now)
+                    throw SaveError(kKonvGone);
+                if (!sameRecord(*now, *konv->shown))
+                    throw SaveError(kKonvChanged);
+            }
+            if (!marked) {
                 const bool there = m_db->scalar(QStringLiteral("select count(*) from konvdb.konv where rowid = ?"),
                                                 {konv->rowKey})
                                        .toLongLong()
                                    > 0;
-                throw SaveError(there ? QStringLiteral("Már feldolgozott rekord!")
-                                      : QStringLiteral("A konvertált rekord nem található."));
+                throw SaveError(there ? QStringLiteral("Már feldolgozott rekord!") : kKonvGone);
             }
         }
         tx.commit();
@@ -431,6 +442,16 @@ int EpisodeStore::deleteItemsOfUnstoredEpisode(const QString& azonosito)
     const int removed = sqlite3_changes(m_db->handle());
     tx.commit();
     return removed;
+}
+
+bool EpisodeStore::hasItemsOfUnstoredEpisode(const QString& azonosito) const
+{
+    bool ok = false;
+    const qint64 id = azonosito.trimmed().toLongLong(&ok);
+    if (ok && episodeExists(id))
+        return false;
+    return m_db->scalar(QStringLiteral("select exists (select 1 from Ráfkódok where Azonosito = ?)"), {azonosito})
+        .toBool();
 }
 
 } // namespace episode

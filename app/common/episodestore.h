@@ -143,10 +143,18 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// Why a processing-mode save refuses the converted record on show.
+inline const QString kKonvGone = QStringLiteral("A konvertált rekord nem található.");
+inline const QString kKonvChanged =
+    QStringLiteral("A látható konvertált rekordot időközben egy másik program megváltoztatta vagy lecserélte.");
+
 // The converted record a processing-mode save marks.
 struct KonvMark {
     QVariant rowKey;  // the record's key in `konv` (its row id)
     bool processed;   // the new `Feldolgozva`
+    // The record as the form took it: the row under the key is marked only
+    // while it is still this record.
+    std::optional<KonvRecord> shown;
 };
 
 class EpisodeStore {
@@ -170,8 +178,9 @@ public:
     // their surgeries' stored durations), `UTOLSO` set to its
     // identifier and (in processing mode) the converted record's flag, in one
     // transaction. Throws SaveError, with nothing written, when the identifier
-    // is already stored or the converted record is gone or already marked
-    // processed (so a record is never stored twice), and DbError, with
+    // is already stored or the converted record is gone, is no longer the
+    // record shown or is already marked processed (so a record is never
+    // stored twice), and DbError, with
     // nothing written either, when the engine fails.
     void saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
                  const std::optional<KonvMark>& konv = std::nullopt);
@@ -214,6 +223,9 @@ public:
     // carries (an abandoned new episode); returns how many went. Items of a
     // stored episode are never touched.
     int deleteItemsOfUnstoredEpisode(const QString& azonosito);
+    // Whether that removal would remove anything; reads only, so a road
+    // away from a record without such items writes nothing.
+    bool hasItemsOfUnstoredEpisode(const QString& azonosito) const;
 
     // The surgical program keeps `műtétek` and the outcome `tovsors`; the
     // ward program keeps neither, and its episodes are stored without.

@@ -61,6 +61,7 @@ namespace episode {
 struct EpisodeForm;
 struct EpisodeRow;
 struct KonvFormFields;
+struct KonvRecord;
 struct LoadedEpisode;
 }
 
@@ -75,6 +76,7 @@ class SSPanel;
 namespace db {
 class DataConnection;
 class Database;
+class Recordset;
 }
 }
 
@@ -479,8 +481,29 @@ public:
     // null while the episode on show is typed by hand. The save marks this
     // record, wherever the walk stands.
     QVariant konvOnShow;
+    // That record as it was taken into the form: the save stores its fields
+    // and marks it only while its key still holds it.
+    std::shared_ptr<const episode::KonvRecord> konvShown;
     // Processing mode with a converted record on show.
     bool showsConvertedRecord() const;
+    // Whether the current row of a record set over `konv` is the record on
+    // show, its key and its fields (a key freed by another program may hold
+    // another record), with its episode not yet stored.
+    bool isKonvOnShow(platform::db::Recordset& rs) const;
+    // Moves the walk of converted records with `move` and takes the record
+    // it lands on (Taken). Landing on the record on show changes nothing on
+    // the form (Taken as well); landing on no row (NoRow), or the clerk
+    // keeping the unsaved record (Kept), puts the walk back where it stood.
+    enum class Landing { Taken, NoRow, Kept };
+    Landing goToKonv(const std::function<void(platform::db::Recordset&)>& move);
+    // Leaving the record on show: when items booked under it would go (it
+    // is not stored), the clerk is asked as "Új" asks and only Yes removes
+    // them. Leaving a record without such items writes nothing. False: the
+    // form stays as it is, items included.
+    bool leaveUnsavedRecord();
+    // Whether the converted record on show is still stored under its key as
+    // it was taken; otherwise says so in `refusal`.
+    bool konvStillAsShown(QString* refusal);
     // The ward box of a converted record, or the ward list of an episode
     // typed by hand, with its own care type.
     void showWardBoxFor(bool converted);

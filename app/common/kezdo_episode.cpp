@@ -207,11 +207,13 @@ episode::EpisodeForm episodeForm(const kezdo& w)
             f.codes[k] = code->text();
         f.durations[k] = w.slotDuration(k) ? w.slotDuration(k)->text() : kEmptyTime;
     }
-    // The record on show as the file holds it now, wherever the walk stands.
+    // The record on show as the file holds it now, wherever the walk stands;
+    // another record under its key is not it.
     if (f.mode == Mode::Processing) {
         const std::optional<KonvRecord> konv = episodeStore(w).convertedRecord(w.konvOnShow);
-        f.konvRowPresent = konv.has_value();
-        f.konvProcessed = konv && konv->feldolgozva;
+        const bool same = konv && w.konvShown && sameRecord(*konv, *w.konvShown);
+        f.konvRowPresent = same;
+        f.konvProcessed = same && konv->feldolgozva;
     }
     return f;
 }
@@ -568,16 +570,104 @@ void kezdo::takeKonvRow()
         return;
     uresit();
     konvOnShow = rs.bookmark();
+    konvShown = std::make_shared<const KonvRecord>(konvFromRecord(rs));
     showWardBoxFor(true);
-    showKonvRecord(*this, mapKonv(konvFromRecord(rs)));
+    showKonvRecord(*this, mapKonv(*konvShown));
     showItemsOf(Label1->text());
     entry::haures(*this);
     markStoredByIdentifier();
+    // A record already processed is stored: its box shows it ticked.
+    if (konvShown->feldolgozva)
+        SSCheck1->setChecked(true);
 }
 
 bool kezdo::showsConvertedRecord() const
 {
     return SSFrame1->caption() == kProcessingCaption && konvOnShow.isValid();
+}
+
+bool kezdo::isKonvOnShow(platform::db::Recordset& rs) const
+{
+    if (!showsConvertedRecord() || !konvShown || !rs.hasCurrent())
+        return false;
+    try {
+        if (rs.bookmark() != konvOnShow || !sameRecord(konvFromRecord(rs), *konvShown))
+            return false;
+    } catch (const platform::db::DbError&) {
+        return false; // a row another program deleted
+    }
+    // Once stored, the episode on show is no longer the record's open
+    // entry: reaching the record again starts a fresh one (another ward).
+    bool number = false;
+    const qint64 id = Label1->text().trimmed().toLongLong(&number);
+    return !(number && episodeStore(*this).episodeExists(id));
+}
+
+kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&)>& move)
+{
+    auto& rs = Data10->recordset();
+    const int before = rs.absolutePosition();
+    auto stayPut = [&] {
+        if (before >= 0 && before < rs.recordCount())
+            rs.setAbsolutePosition(before);
+    };
+    move(rs);
+    if (!rs.hasCurrent()) {
+        stayPut();
+        return Landing::NoRow;
+    }
+    // A record another program deleted since the walk read its key is no
+    // record to take: the form stays, and the clerk is told.
+    bool gone = false;
+    try {
+        gone = !episodeStore(*this).convertedRecord(rs.bookmark());
+    } catch (const platform::db::DbError& e) {
+        if (e.code() != 0)
+            throw; // the engine failed: not a record gone
+        gone = true;
+    }
+    if (gone) {
+        stayPut();
+        platform::msgBox(kKonvGone, platform::Critical, QStringLiteral("Hiba"));
+        return Landing::Kept;
+    }
+    // The record on show keeps what the clerk typed and booked.
+    if (isKonvOnShow(rs))
+        return Landing::Taken;
+    if (!leaveUnsavedRecord()) {
+        stayPut();
+        return Landing::Kept;
+    }
+    takeKonvRow();
+    return Landing::Taken;
+}
+
+bool kezdo::leaveUnsavedRecord()
+{
+    if (SSFrame1->caption() == kReviewCaption)
+        return true;
+    bool unsaved = false;
+    if (!runDataAction([&] { unsaved = episodeStore(*this).hasItemsOfUnstoredEpisode(Label1->text()); }))
+        return false;
+    if (!unsaved)
+        return true;
+    if (showBox(newEpisodeQuestion()) != MsgResult::Yes)
+        return false;
+    return forgetUnsavedItems();
+}
+
+bool kezdo::konvStillAsShown(QString* refusal)
+{
+    const std::optional<KonvRecord> now = episodeStore(*this).convertedRecord(konvOnShow);
+    if (!now) {
+        *refusal = kKonvGone;
+        return false;
+    }
+    if (!konvShown || !sameRecord(*now, *konvShown)) {
+        *refusal = kKonvChanged;
+        return false;
+    }
+    return true;
 }
 
 void kezdo::showWardBoxFor(bool converted)
@@ -599,6 +689,13 @@ bool kezdo::forgetUnsavedItems()
 {
     // Review shows stored episodes only; their items stay.
     if (SSFrame1->caption() == kReviewCaption)
+        return true;
+    // Nothing to remove writes nothing: no wait on a lock another program
+    // holds, and no record set over the file is made to read its keys.
+    bool any = false;
+    if (!runDataAction([&] { any = episodeStore(*this).hasItemsOfUnstoredEpisode(Label1->text()); }))
+        return false;
+    if (!any)
         return true;
     int removed = 0;
     if (!runDataAction([&] { removed = episodeStore(*this).deleteItemsOfUnstoredEpisode(Label1->text()); }))
@@ -685,9 +782,7 @@ void kezdo::SSCommand14_Click()
 {
     if (ward)
         return ward->SSCommand14_Click();
-    if (platform::msgBox(QStringLiteral("Biztos újat akar kezdeni?"),
-                         platform::Question | platform::YesNo | platform::DefaultButton2,
-                         QStringLiteral("Kérdés")) != MsgResult::Yes)
+    if (showBox(newEpisodeQuestion()) != MsgResult::Yes)
         return;
     if (!forgetUnsavedItems())
         return;
@@ -728,11 +823,7 @@ bool kezdo::jumpToKonv(const QString& typed)
     const long long position = leadingNumber(typed);
     if (rs.recordCount() == 0 || position < 0 || position >= rs.recordCount())
         return false;
-    if (!forgetUnsavedItems())
-        return false;
-    rs.setAbsolutePosition(int(position));
-    takeKonvRow();
-    return true;
+    return goToKonv([&](platform::db::Recordset& r) { r.setAbsolutePosition(int(position)); }) == Landing::Taken;
 }
 
 void kezdo::SSCommand10_Click()
@@ -755,30 +846,30 @@ void kezdo::Text12_KeyPress(int& keyAscii)
 void kezdo::SSCommand8_Click()
 {
     auto& rs = Data10->recordset();
-    if (rs.recordCount() == 0 || rs.absolutePosition() <= 0) {
+    const Landing landing = rs.recordCount() == 0 || rs.absolutePosition() <= 0
+                                ? Landing::NoRow
+                                : goToKonv([](platform::db::Recordset& r) { r.movePrevious(); });
+    if (landing == Landing::NoRow) {
         Label7->setText(QStringLiteral("0"));
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
         return;
     }
-    if (!forgetUnsavedItems())
-        return;
-    rs.movePrevious();
-    takeKonvRow();
-    Label7->setText(QString::number(rs.absolutePosition()));
+    if (landing == Landing::Taken)
+        Label7->setText(QString::number(rs.absolutePosition()));
 }
 
 void kezdo::SSCommand9_Click()
 {
     auto& rs = Data10->recordset();
-    if (rs.recordCount() == 0 || rs.absolutePosition() >= rekszam - 1) {
+    const Landing landing = rs.recordCount() == 0 || rs.absolutePosition() >= rekszam - 1
+                                ? Landing::NoRow
+                                : goToKonv([](platform::db::Recordset& r) { r.moveNext(); });
+    if (landing == Landing::NoRow) {
         platform::msgBox(QStringLiteral("Adatbázis vége!"), platform::OkOnly);
         return;
     }
-    if (!forgetUnsavedItems())
-        return;
-    rs.moveNext();
-    takeKonvRow();
-    Label7->setText(QString::number(rs.absolutePosition()));
+    if (landing == Landing::Taken)
+        Label7->setText(QString::number(rs.absolutePosition()));
 }
 
 // ---- saving -----------------------------------------------------------------
@@ -806,19 +897,24 @@ void kezdo::SSCommand1_Click()
         return;
     }
 
+    const QString notStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!");
     std::optional<KonvRecord> konv;
     std::optional<KonvMark> mark;
     if (form.mode == Mode::Processing) {
-        // The record whose data the form shows, wherever the walk stands;
-        // one gone meanwhile is refused by the store.
-        konv = episodeStore(*this).convertedRecord(konvOnShow);
+        // The record whose data the form shows, wherever the walk stands,
+        // while its key still holds it; the store checks it again.
+        QString refusal;
+        if (!konvStillAsShown(&refusal)) {
+            platform::msgBox(notStored + QLatin1Char('\n') + refusal, platform::Critical, QStringLiteral("Hiba"));
+            return;
+        }
+        konv = *konvShown;
         // Asked before anything is written, so that the episode and the
         // converted record's mark are stored together.
         const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
-        mark = KonvMark{konvOnShow, !anotherWard};
+        mark = KonvMark{konvOnShow, !anotherWard, *konvShown};
     }
 
-    const QString notStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!");
     try {
         // The store attaches the converted file and keeps its own transaction.
         if (!runDataAction(
@@ -837,6 +933,9 @@ void kezdo::SSCommand1_Click()
     refreshEpisodeWalk();
     platform::msgBox(kSaveSucceeded, platform::OkOnly);
     SSCheck1->setChecked(true);
+    // A converted record stored shows its box ticked, as the walk shows it.
+    if (form.mode == Mode::Processing)
+        SSCheck1->show();
 }
 
 void kezdo::SSCommand30_Click()
@@ -1113,7 +1212,14 @@ void kezdo::SSCommand26_Click()
     const QString wanted = Text19->text();
     const bool blank = isBlank(wanted);
     if (SSFrame1->caption() == kReviewCaption) {
-        if (!startFoundWalk(Data3, blank ? kAllEpisodes : kEpisodesOfRegister, blank, wanted))
+        // A find that selects nothing leaves the walk, and the episode on
+        // show with it, as they were.
+        const QString source = blank ? kAllEpisodes : kEpisodesOfRegister;
+        platform::db::DataConnection probe(QStringLiteral("episodeFind"));
+        probe.setDatabase(Data3->database());
+        probe.setRecordSource(source, blank ? QVariantList{} : QVariantList{wanted});
+        probe.refresh();
+        if (probe.recordset().recordCount() == 0 || !startFoundWalk(Data3, source, blank, wanted))
             return;
         aktpoz = 1;
         Label7->setText(QStringLiteral("1"));
@@ -1130,11 +1236,23 @@ void kezdo::SSCommand26_Click()
     probe.setDatabase(Data10->database());
     probe.setRecordSource(source, params);
     probe.refresh();
-    if (probe.recordset().recordCount() == 0 || !forgetUnsavedItems())
+    auto& found = probe.recordset();
+    if (found.recordCount() == 0)
+        return;
+    // A find that lands on the record on show changes nothing on the form;
+    // leaving an unsaved record with items is asked first.
+    found.moveFirst();
+    const bool toRecordOnShow = isKonvOnShow(found);
+    if (!toRecordOnShow && !leaveUnsavedRecord())
         return;
     if (!startFoundWalk(Data10, source, blank, wanted))
         return;
-    takeKonvRow();
+    if (!isKonvOnShow(Data10->recordset())) {
+        // Another program changed the first record since the probe.
+        if (toRecordOnShow && !leaveUnsavedRecord())
+            return;
+        takeKonvRow();
+    }
     Label7->setText(QString::number(Data10->recordset().absolutePosition()));
 }
 

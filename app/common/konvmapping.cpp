@@ -22,6 +22,19 @@ KonvRecord konvFromRecord(const platform::db::Recordset& rs)
     return r;
 }
 
+bool sameRecord(const KonvRecord& a, const KonvRecord& b)
+{
+    // A field without a value is read as an invalid variant, never as an
+    // empty text, so "no value" and "" stay apart.
+    auto same = [](const QVariant& x, const QVariant& y) {
+        return x.isNull() == y.isNull() && (x.isNull() || x.toString() == y.toString());
+    };
+    return a.munkahelyAzon == b.munkahelyAzon && a.torzsszam == b.torzsszam && a.szemelyaz == b.szemelyaz
+           && a.sorszam == b.sorszam && a.felvDat == b.felvDat && a.felvTim == b.felvTim && a.tavDat == b.tavDat
+           && a.tavTim == b.tavTim && a.tovSors == b.tovSors && same(a.betegseg, b.betegseg)
+           && same(a.beavatkoz, b.beavatkoz);
+}
+
 std::array<QString, kSlotCount> surgeryCodes(const QVariant& beavatkoz)
 {
     std::array<QString, kSlotCount> codes;

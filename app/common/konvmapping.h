@@ -35,6 +35,11 @@ struct KonvRecord {
 // The current row of a record set over `konv`.
 KonvRecord konvFromRecord(const platform::db::Recordset& rs);
 
+// Whether two readings are of one converted record: every field alike but
+// `Feldolgozva`, which a save changes. A row key freed by another program
+// may be given to another record, so a key alone never tells.
+bool sameRecord(const KonvRecord& a, const KonvRecord& b);
+
 // The ten surgery codes of `Beavatkoz`: characters 25 to 29 of each 32-character
 // entry, blanks kept; ten empty texts when the field holds no value, an
 // empty text for an entry the field is too short to hold.

@@ -278,9 +278,10 @@ void WardMain::takeKonvRow()
     if (!rs.hasCurrent())
         return;
     w.konvOnShow = rs.bookmark();
+    w.konvShown = std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs));
     w.showWardBoxFor(true);
     // Only the header: items, ward sign and examination flag stay as shown.
-    const episode::KonvFormFields f = episode::mapKonv(episode::konvFromRecord(rs));
+    const episode::KonvFormFields f = episode::mapKonv(*w.konvShown);
     w.showKonvHeader(f);
     // After a save the record on show is a new episode: the next free
     // identifier with its own items, never the one just stored.
@@ -290,15 +291,17 @@ void WardMain::takeKonvRow()
         w.showItemsOf(next);
     }
     w.markStoredByIdentifier();
+    // A record already processed is stored: its box shows it ticked.
+    if (w.konvShown->feldolgozva)
+        w.SSCheck1->setChecked(true);
 }
 
 void WardMain::SSCommand14_Click()
 {
     // Re-selected before the question, whatever the answer.
     setSource(w.Data10, episode::kUnprocessedKonv);
-    if (platform::msgBox(QStringLiteral("Biztos újat akar kezdeni?"),
-                         platform::Question | platform::YesNo | platform::DefaultButton2,
-                         QStringLiteral("Kérdés")) != MsgResult::Yes)
+    const episode::Message question = episode::newEpisodeQuestion();
+    if (platform::msgBox(question.text, question.style, question.title) != MsgResult::Yes)
         return;
     if (!w.forgetUnsavedItems())
         return;
@@ -403,13 +406,17 @@ void WardMain::SSCommand1_Click()
             std::optional<episode::KonvMark> mark;
             if (form.mode == episode::Mode::Processing) {
                 // The record whose data the form shows, wherever the walk
-                // stands; one gone meanwhile is refused by the store.
-                konv = store.convertedRecord(w.konvOnShow);
+                // stands, while its key still holds it; the store checks it
+                // again.
+                QString refusal;
+                if (!w.konvStillAsShown(&refusal))
+                    throw episode::SaveError(refusal);
+                konv = *w.konvShown;
                 // Asked before anything is written: the episode, the last
                 // identifier and the record's mark are stored together.
                 const episode::Message q = episode::anotherWardQuestion();
                 const bool anotherWard = platform::msgBox(q.text, q.style, q.title) == MsgResult::Yes;
-                mark = episode::KonvMark{w.konvOnShow, !anotherWard};
+                mark = episode::KonvMark{w.konvOnShow, !anotherWard, *w.konvShown};
             }
             store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark);
         }
@@ -425,6 +432,9 @@ void WardMain::SSCommand1_Click()
         w.refreshEpisodeWalk();
     platform::msgBox(episode::kSaveSucceeded, platform::OkOnly);
     w.SSCheck1->setChecked(true);
+    // A converted record stored shows its box ticked, as the walk shows it.
+    if (plan.step != ward::SaveStep::Modify && form.mode == episode::Mode::Processing)
+        w.SSCheck1->show();
 }
 
 // ---- item tabs ----------------------------------------------------------------

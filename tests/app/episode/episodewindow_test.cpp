@@ -810,11 +810,11 @@ TEST_F(Processing, aRecordMarkedProcessedCannotBeStoredAgain)
     ASSERT_TRUE(processed(first));
 
     // The walk still holds the record; going back to it shows it processed,
-    // under the next free identifier, which is not stored.
+    // its box ticked, under the next free identifier, which is not stored.
     w.Text12->setText("0");
     w.SSCommand10->click();
     EXPECT_TRUE(w.SSCheck1->isVisible());
-    EXPECT_FALSE(w.SSCheck1->isChecked());
+    EXPECT_TRUE(w.SSCheck1->isChecked());
     EXPECT_EQ(w.Label1->text(), "2");
     boxes->clear();
     w.SSCommand1->click();
@@ -845,12 +845,14 @@ TEST_F(Processing, aFailedSaveSaysSoAndLeavesNothing)
 {
     kezdo& w = *window;
     w.feldolg->trigger();
-    // The converted record disappears behind the form's back.
+    // The converted record disappears behind the form's back: the save
+    // says so before it asks about another ward.
     converted()->exec("delete from konv where rowid = ?", {first});
     completeAndSave(MsgResult::No);
-    ASSERT_EQ(boxes.shown().size(), 3);
-    EXPECT_FALSE(boxes.texts().contains(kSaved));
-    EXPECT_EQ(boxes.shown()[2].icon, MsgIcon::Critical);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.texts()[1],
+              "Az adatfelvitel nem sikerült, semmi nem került tárolásra!\nA konvertált rekord nem található.");
+    EXPECT_EQ(boxes.shown()[1].icon, MsgIcon::Critical);
     EXPECT_EQ(count("select count(*) from alap"), 0);
     EXPECT_EQ(count("select count(*) from műtétek"), 0);
     EXPECT_EQ(entered()->scalar("select UTOLSO from \"Utolso azonosito\"").toString(), "0");
@@ -1575,10 +1577,11 @@ TEST_P(SurgeryDelete, f8NeverReachesTheSurgeriesOfAnEpisodeNoLongerOnShow)
 {
     kezdo& w = *window;
     w.tete->trigger();
-    // A find that matches nothing, then a step: no episode on show, while
-    // the grid still lists the surgeries of the one shown before.
-    w.Text19->setText("000000000");
-    w.SSCommand26->click();
+    // The walk's selection left empty, then a step: no episode on show,
+    // while the grid still lists the surgeries of the one shown before. (A
+    // find that matches nothing leaves the walk as it was.)
+    w.Data3->setRecordSource(episode::kEpisodesOfRegister, {QStringLiteral("000000000")});
+    w.Data3->refresh();
     w.SSCommand16->click();
     ASSERT_EQ(boxes.texts(), QStringList{"Nincs adat!"});
     w.SSCommand23->click();

@@ -29,6 +29,8 @@ using platform::MsgResult;
 const QString kSaved = QStringLiteral("Az adatfelvitel sikeresen lezajlott!");
 const QString kAnotherWard = QStringLiteral("Kívánja más osztályhoz is rögzíteni?");
 const QString kNoCertificate = QStringLiteral("Még nem került az adatlap felvételre!Nem lehet nyomtatni!");
+const QString kNewEpisode = QStringLiteral("Biztos újat akar kezdeni?");
+const QString kNotStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n");
 
 class RecordRoads : public BothProgramsWindowTest {
 protected:
@@ -110,12 +112,11 @@ TEST_P(RecordRoads, everyRoadAwayFromAnUnsavedRecordTakesItsItemsAlong)
         {"Enter in the jump box", [&] { w.Text12->setText("1"); int enter = 13; w.Text12_KeyPress(enter); },
          "222222222"},
         {"find", [&] { find("333333333"); }, "333333333"},
-        {"Új", [&] { boxes->answer(MsgResult::Yes); w.SSCommand14->click(); }, "111111111"},
+        {"Új", [&] { w.SSCommand14->click(); }, "111111111"},
         {"Új with nothing left to take",
          [&] {
              testsupport::OtherProgram other(converted()->path());
              other.run("update konv set Feldolgozva = 1");
-             boxes->answer(MsgResult::Yes);
              w.SSCommand14->click();
          },
          ""},
@@ -127,7 +128,12 @@ TEST_P(RecordRoads, everyRoadAwayFromAnUnsavedRecordTakesItsItemsAlong)
         addDrug();
         ASSERT_EQ(itemsOf("1"), 1) << road.name << ": " << boxes.texts().join(" | ").toStdString();
 
+        // Every road asks first, as "Új" does; Yes lets the items go.
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
         road.go();
+        ASSERT_FALSE(boxes.texts().isEmpty()) << road.name;
+        EXPECT_EQ(boxes.texts().first(), kNewEpisode) << road.name;
         EXPECT_EQ(itemsOf("1"), 0) << road.name;
         EXPECT_EQ(w.Data8->recordset().recordCount(), 0) << road.name;
         EXPECT_EQ(w.Label1->text(), "1") << road.name;
@@ -308,7 +314,10 @@ TEST_P(RecordRoads, theStoredMarkAndTheCertificateFollowTheIdentifierOnShow)
         road.go();
         EXPECT_EQ(w.Text3->text(), "111111111") << road.name;
         EXPECT_EQ(w.Label1->text(), "2") << road.name;
-        EXPECT_FALSE(w.SSCheck1->isChecked()) << road.name;
+        // The record is stored, so its box is ticked; the identifier on show
+        // is not, so no certificate is printed for it.
+        EXPECT_TRUE(w.SSCheck1->isChecked()) << road.name;
+        EXPECT_TRUE(w.SSCheck1->isVisible()) << road.name;
         printedFor.clear();
         printCertificate();
         EXPECT_EQ(boxes.texts(), QStringList{kNoCertificate}) << road.name;
@@ -369,6 +378,346 @@ TEST_P(RecordRoads, anEpisodeDeletedByAnotherProgramTakesNoItemAndPrintsNoCertif
     addDrug();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(itemsOf("1"), 1);
+}
+
+TEST_P(RecordRoads, theSaveStoresAndMarksOnlyTheRecordOnShow)
+{
+    kezdo& w = *window;
+    // What another program does to record A, on show, before "Felvitel".
+    struct Case {
+        const char* name;
+        std::function<void(testsupport::OtherProgram&)> meanwhile;
+        const char* refusal; // empty: record A is stored and marked
+    };
+    const Case cases[] = {
+        {"untouched", [](testsupport::OtherProgram&) {}, ""},
+        {"its key given to another record",
+         [&](testsupport::OtherProgram& other) {
+             other.run("delete from konv where rowid = ?", {recordA});
+             other.run("insert into konv (rowid, Munkahely_azon, Torzsszam, Szemelyaz, Sorszám, Felv_dat, Felv_tim, "
+                       "Tav_dat, Tav_tim, Tov_sors, Betegseg, Beavatkoz, Feldolgozva) values (?, '1234E0101', "
+                       "'999999999', '987654321', '02', '2005.08.24', '08:05:00', '2005.08.30', '12:40:00', '3', "
+                       "'Z9999', 'other', 0)",
+                       {recordA});
+         },
+         "A látható konvertált rekordot időközben egy másik program megváltoztatta vagy lecserélte."},
+        {"changed in place",
+         [&](testsupport::OtherProgram& other) {
+             other.run("update konv set Betegseg = 'Z9999' where rowid = ?", {recordA});
+         },
+         "A látható konvertált rekordot időközben egy másik program megváltoztatta vagy lecserélte."},
+        {"deleted", [&](testsupport::OtherProgram& other) { other.run("delete from konv where rowid = ?", {recordA}); },
+         "A konvertált rekord nem található."},
+    };
+    for (const Case& c : cases) {
+        startProcessing();
+        ASSERT_EQ(w.Text3->text(), "111111111") << c.name;
+        {
+            testsupport::OtherProgram other(converted()->path());
+            c.meanwhile(other);
+        }
+        save();
+        if (!*c.refusal) {
+            EXPECT_EQ(boxes.texts(), (QStringList{"Biztos fel akarja venni?", kAnotherWard, kSaved})) << c.name;
+            EXPECT_EQ(stored(1, "T_szam").toString(), "111111111") << c.name;
+            EXPECT_EQ(stored(1, "Betegseg").toString(), "I2100") << c.name;
+            EXPECT_TRUE(processed(recordA)) << c.name;
+        } else {
+            EXPECT_EQ(boxes.texts(), (QStringList{"Biztos fel akarja venni?", kNotStored + c.refusal})) << c.name;
+            EXPECT_EQ(count("select count(*) from alap"), 0) << c.name;
+            EXPECT_EQ(converted()->scalar("select count(*) from konv where Feldolgozva").toInt(), 0) << c.name;
+            EXPECT_EQ(w.Label1->text(), "1") << c.name;
+        }
+        w.SSCommand2->click();
+        entered()->exec("delete from alap");
+        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
+        converted()->exec("delete from konv");
+        recordA = addKonv("111111111", QVariant(), false, "1234E0101");
+        recordB = addKonv("222222222", QVariant(), false, "1234K0202");
+        recordC = addKonv("333333333", QVariant(), false, "1234E0101");
+    }
+
+    // The store marks the record only while its key holds the record given:
+    // a record put under the key after the form's check is not marked.
+    episode::EpisodeStore store(entered(), converted(), program());
+    const std::optional<episode::KonvRecord> shown = store.convertedRecord(recordB);
+    ASSERT_TRUE(shown.has_value());
+    {
+        testsupport::OtherProgram other(converted()->path());
+        other.run("update konv set Beavatkoz = 'other' where rowid = ?", {recordB});
+    }
+    episode::EpisodeRow row;
+    row.azonosito = 1;
+    row.tSzam = QStringLiteral("222222222");
+    try {
+        store.saveNew(row, {}, episode::KonvMark{recordB, true, *shown});
+        ADD_FAILURE() << "stored";
+    } catch (const episode::SaveError& e) {
+        EXPECT_EQ(e.message(), episode::kKonvChanged);
+    }
+    EXPECT_EQ(count("select count(*) from alap"), 0);
+    EXPECT_FALSE(processed(recordB));
+}
+
+// A road that lands on the record on show keeps it as the clerk left it:
+// what was typed and the items booked.
+TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
+{
+    kezdo& w = *window;
+    struct Road {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"jump to its own position", [&] { w.Text12->setText("0"); w.SSCommand10->click(); }},
+        {"Enter in the jump box", [&] { w.Text12->setText("0"); int enter = 13; w.Text12_KeyPress(enter); }},
+        {"find of its own register number", [&] { find("111111111"); }},
+        {"blank find", [&] { find(""); }},
+    };
+    for (const Road& road : roads) {
+        startProcessing();
+        w.Text14->setText("7");
+        addDrug();
+        ASSERT_EQ(itemsOf("1"), 1) << road.name;
+        boxes->clear();
+        road.go();
+        EXPECT_EQ(itemsOf("1"), 1) << road.name;
+        EXPECT_EQ(w.Data8->recordset().recordCount(), 1) << road.name;
+        EXPECT_EQ(w.Text3->text(), "111111111") << road.name;
+        EXPECT_EQ(w.Text14->text(), "7") << road.name;
+        EXPECT_EQ(w.Label1->text(), "1") << road.name;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+
+        // The record is still the one the save stores and marks.
+        save();
+        EXPECT_TRUE(boxes.texts().contains(kSaved)) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(stored(1, "T_szam").toString(), "111111111") << road.name;
+        EXPECT_EQ(stored(1, "Tsor").toString(), "7") << road.name;
+        EXPECT_EQ(itemsOf("1"), 1) << road.name;
+        EXPECT_TRUE(processed(recordA)) << road.name;
+        w.SSCommand2->click();
+        entered()->exec("delete from alap");
+        entered()->exec("delete from Ráfkódok");
+        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
+        converted()->exec("update konv set Feldolgozva = 0");
+    }
+}
+
+TEST_P(RecordRoads, leavingAnUnsavedRecordWithItemsAsksAndNoKeepsIt)
+{
+    kezdo& w = *window;
+    struct Road {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"next", [&] { w.SSCommand9->click(); }},
+        {"previous", [&] { w.SSCommand8->click(); }},
+        {"jump", [&] { w.Text12->setText("2"); w.SSCommand10->click(); }},
+        {"Enter in the jump box", [&] { w.Text12->setText("0"); int enter = 13; w.Text12_KeyPress(enter); }},
+        {"find", [&] { find("333333333"); }},
+        {"Új", [&] { w.SSCommand14->click(); }},
+    };
+    for (const Road& road : roads) {
+        startProcessing();
+        w.SSCommand9->click(); // on record B, no items yet: nothing asked
+        ASSERT_TRUE(boxes.texts().isEmpty()) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+        ASSERT_EQ(w.Text3->text(), "222222222") << road.name;
+        addDrug();
+        const QString position = w.Label7->text();
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        road.go();
+        ASSERT_EQ(boxes.shown().size(), 1) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+        const platform::MsgBoxRequest& asked = boxes.shown().first();
+        EXPECT_EQ(asked.text, kNewEpisode) << road.name;
+        EXPECT_EQ(asked.title, "Kérdés") << road.name;
+        const platform::MsgBoxRequest asUj = platform::MsgBoxRequest::fromStyle(
+            kNewEpisode, platform::Question | platform::YesNo | platform::DefaultButton2, "Kérdés");
+        EXPECT_EQ(asked.icon, asUj.icon) << road.name;
+        EXPECT_EQ(asked.buttons, asUj.buttons) << road.name;
+        EXPECT_EQ(asked.defaultButton, 2) << road.name;
+        EXPECT_EQ(itemsOf("1"), 1) << road.name;
+        EXPECT_EQ(w.Data8->recordset().recordCount(), 1) << road.name;
+        EXPECT_EQ(w.Text3->text(), "222222222") << road.name;
+        EXPECT_EQ(w.Label7->text(), position) << road.name;
+
+        // The walk stands where it stood: the next step goes on from there.
+        // (The ward program's "Új" selects the open records afresh before
+        // it asks, so its walk stands on the first.)
+        if (QByteArray(road.name) != "Új") {
+            boxes->clear();
+            boxes->answer(MsgResult::Yes);
+            w.SSCommand9->click();
+            EXPECT_EQ(boxes.texts(), QStringList{kNewEpisode}) << road.name;
+            EXPECT_EQ(w.Text3->text(), "333333333") << road.name;
+            EXPECT_EQ(itemsOf("1"), 0) << road.name;
+        }
+        w.SSCommand2->click();
+        entered()->exec("delete from Ráfkódok");
+    }
+}
+
+// A step onto a record another program deleted takes nothing: the record
+// on show stays with its items, and the walk where it stood.
+TEST_P(RecordRoads, aStepOntoADeletedRecordKeepsTheRecordOnShow)
+{
+    kezdo& w = *window;
+    startProcessing();
+    addDrug();
+    {
+        testsupport::OtherProgram other(converted()->path());
+        other.run("delete from konv where rowid = ?", {recordB});
+    }
+    struct Road {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"next", [&] { w.SSCommand9->click(); }},
+        {"jump", [&] { w.Text12->setText("1"); w.SSCommand10->click(); }},
+    };
+    for (const Road& road : roads) {
+        boxes->clear();
+        road.go();
+        EXPECT_EQ(boxes.texts(), QStringList{"A konvertált rekord nem található."}) << road.name;
+        EXPECT_EQ(w.Text3->text(), "111111111") << road.name;
+        EXPECT_EQ(w.Label7->text(), "0") << road.name;
+        EXPECT_EQ(itemsOf("1"), 1) << road.name;
+    }
+    // A jump past it goes on.
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    w.Text12->setText("2");
+    w.SSCommand10->click();
+    EXPECT_EQ(w.Text3->text(), "333333333");
+    EXPECT_EQ(itemsOf("1"), 0);
+}
+
+// A step away from a record without unsaved items writes nothing: it goes
+// through while another program holds the entered-data file for writing, and
+// the review's walk left behind reads none of its keys.
+TEST_P(RecordRoads, leavingARecordWithoutUnsavedItemsWritesNothing)
+{
+    kezdo& w = *window;
+    entered()->exec("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Okod, Ojele, Fdat, Fido, Tdat, Tido) "
+                    "values (1, '1234', 'E', '111', '0101', '0', '2005.08.01.', '08:00:00', '2005.08.03.', '10:00:00'), "
+                    "(2, '1234', 'E', '222', '0101', '0', '2005.08.01.', '08:00:00', '2005.08.03.', '10:00:00')");
+    entered()->exec("update \"Utolso azonosito\" set UTOLSO = 2");
+    w.Data3->refresh();
+    w.tete->trigger();
+    w.SSCommand16->click();
+    w.SSCommand2->click();
+    startProcessing();
+    ASSERT_EQ(w.Label1->text(), "3");
+
+    const int timeout = platform::db::Database::busyTimeout();
+    platform::db::Database::setBusyTimeout(200);
+    testsupport::OtherProgram other(entered()->path());
+    ASSERT_TRUE(other.lock());
+    const quint64 keyReads = w.enteredData()->keyReads();
+    struct Road {
+        const char* name;
+        std::function<void()> go;
+        const char* shownAfter;
+    };
+    const Road roads[] = {
+        {"next", [&] { w.SSCommand9->click(); }, "222222222"},
+        {"previous", [&] { w.SSCommand8->click(); }, "111111111"},
+        {"jump", [&] { w.Text12->setText("2"); w.SSCommand10->click(); }, "333333333"},
+        {"find", [&] { find("222222222"); }, "222222222"},
+        {"Új", [&] { boxes->answer(MsgResult::Yes); w.SSCommand14->click(); }, "111111111"},
+    };
+    for (const Road& road : roads) {
+        boxes->clear();
+        road.go();
+        EXPECT_EQ(w.Text3->text(), road.shownAfter) << road.name;
+        if (QByteArray(road.name) == "Új")
+            EXPECT_EQ(boxes.texts(), QStringList{kNewEpisode}) << road.name;
+        else
+            EXPECT_TRUE(boxes.texts().isEmpty()) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+    }
+    EXPECT_EQ(w.enteredData()->keyReads(), keyReads);
+    other.release();
+    platform::db::Database::setBusyTimeout(timeout);
+}
+
+// After a find that finds nothing the review keeps its walk and the episode
+// on show, which is modified as any other.
+TEST_P(RecordRoads, aFindThatFindsNothingLeavesTheReviewAsItWas)
+{
+    kezdo& w = *window;
+    entered()->exec("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Okod, Ojele, Fdat, Fido, Tdat, Tido, "
+                    "Tsor) values "
+                    "(1, '1234', 'E', '111111111', '123456788', '0101', '0', '2005.08.01.', '08:00:00', '2005.08.03.', "
+                    "'10:00:00', '1'), "
+                    "(2, '1234', 'E', '222222222', '123456788', '0101', '0', '2005.08.01.', '08:00:00', '2005.08.03.', "
+                    "'10:00:00', '1')");
+    entered()->exec("update \"Utolso azonosito\" set UTOLSO = 2");
+    w.Data3->refresh();
+    w.tete->trigger();
+    w.SSCommand16->click();
+    ASSERT_EQ(w.Label1->text(), "2");
+    boxes->clear();
+    find("999999999");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(w.Label1->text(), "2");
+    EXPECT_EQ(w.Label7->text(), "2");
+    EXPECT_EQ(w.Label8->text(), "2");
+    EXPECT_TRUE(w.SSCheck1->isChecked());
+
+    w.Combo2->setEditText("0 - Saját osztály");
+    w.Text14->setText("5");
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    if (wardProgram())
+        w.SSCommand1->click();
+    else
+        w.SSCommand30->click();
+    EXPECT_FALSE(boxes.texts().join(" ").contains("nincs felvéve")) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(stored(2, "Tsor").toString(), "5") << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(stored(1, "Tsor").toString(), "1");
+
+    // The walk goes on from the episode on show.
+    boxes->clear();
+    w.SSCommand15->click();
+    EXPECT_EQ(w.Label1->text(), "1");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// "fel lett - e vive": a converted record stored shows the box ticked, on
+// every road back to it; one still open shows it neither ticked nor at all.
+TEST_P(RecordRoads, aStoredRecordShowsItsBoxTicked)
+{
+    kezdo& w = *window;
+    startProcessing();
+    EXPECT_FALSE(w.SSCheck1->isChecked());
+    EXPECT_FALSE(w.SSCheck1->isVisible());
+    save();
+    ASSERT_TRUE(boxes.texts().contains(kSaved));
+    EXPECT_TRUE(w.SSCheck1->isChecked());
+    EXPECT_TRUE(w.SSCheck1->isVisible());
+
+    struct Road {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Road roads[] = {
+        {"next", [&] { w.SSCommand9->click(); }},
+        {"back", [&] { w.SSCommand8->click(); }},
+        {"jump to record B", [&] { w.Text12->setText("1"); w.SSCommand10->click(); }},
+        {"jump back", [&] { w.Text12->setText("0"); w.SSCommand10->click(); }},
+        {"find of record B", [&] { find("222222222"); }},
+        {"blank find", [&] { find(""); }},
+    };
+    for (const Road& road : roads) {
+        boxes->clear();
+        road.go();
+        const bool onA = w.Text3->text() == "111111111";
+        EXPECT_EQ(w.SSCheck1->isChecked(), onA) << road.name;
+        EXPECT_EQ(w.SSCheck1->isVisible(), onA) << road.name;
+        EXPECT_EQ(w.Label1->text(), "2") << road.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RecordRoads, ::testing::Bool(), programName);

@@ -776,7 +776,8 @@ TEST_F(WardWindow, find_by_register_number_in_review_and_in_processing)
     w.Text19->setText("22%");
     w.SSCommand26->click();
     EXPECT_EQ(w.Label1->text(), "2");
-    // Walking the empty selection that find left is no failure.
+    // The walk keeps the earlier find's selection; walking past its end is
+    // no failure.
     boxes->clear();
     w.SSCommand16->click();
     w.SSCommand16->click();
@@ -798,9 +799,10 @@ TEST_F(WardWindow, find_by_register_number_in_review_and_in_processing)
     w.SSCommand9->click();
     w.SSCommand9->click();
     EXPECT_EQ(w.Text3->text(), "666");
-    // Processed, shown under the next free identifier, which is not stored.
+    // Processed, its box ticked, shown under the next free identifier,
+    // which is not stored.
     EXPECT_TRUE(w.SSCheck1->isVisible());
-    EXPECT_FALSE(w.SSCheck1->isChecked());
+    EXPECT_TRUE(w.SSCheck1->isChecked());
     // An empty find keeps the record on show and the walk it belongs to.
     w.Text19->setText("nincs");
     w.SSCommand26->click();
@@ -842,8 +844,9 @@ TEST_F(WardWindow, a_review_after_a_find_that_met_nothing_keeps_the_episode_and_
     w.Text19->setText("nincs");
     w.SSCommand26->click();
     boxes->clear();
+    // The find that met nothing left the walk on the earlier find's episodes.
     w.tete->trigger();
-    EXPECT_EQ(boxes.texts(), QStringList{"Nincs adat!"});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(w.Label1->text(), "2");
     EXPECT_EQ(w.Text3->text(), "222");
     EXPECT_EQ(shownItems(), items);
