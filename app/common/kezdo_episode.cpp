@@ -305,11 +305,10 @@ void kezdo::fel_Click()
 
     Data9->recordset().moveFirst();
     Text6->setText(Data9->recordset().text(QStringLiteral("int_kod")));
+    // The next identifier is one under which no item is booked either: items
+    // left by an entry that never ended (a kill, a power cut) or booked by
+    // another program's entry still open are no part of this episode.
     Label1->setText(QString::number(episodeStore(*this).nextIdentifier()));
-    // Items are stored the moment they are added: an entry that ended
-    // without "Vissza" (a crash, a power cut) left its items under this
-    // identifier, the only copy of that work. They show in the items grid,
-    // and the clerk keeps or deletes them.
     showItemsOf(Label1->text());
 
     SSCommand14->show();
@@ -373,13 +372,13 @@ void kezdo::SSCheck6_Click()
 
 void kezdo::SSCommand2_Click()
 {
+    // Items added to an episode never stored go with it. Items that cannot
+    // go (another program holds the file) keep the entry up as it was, for
+    // another try or a save, and the clerk is told why.
+    if (!forgetUnsavedItems(QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni, "
+                                           "az adatlap nyitva marad!")))
+        return;
     SSFrame1->hide();
-    // Items booked to an episode that was never stored go with it; the
-    // store keeps the items of any identifier that `alap` holds.
-    if (!SSCheck1->isChecked() && SSFrame1->caption() != kReviewCaption) {
-        episodeStore(*this).deleteItemsOfUnstoredEpisode(Label1->text());
-        showItemsOf(Label1->text());
-    }
     SSCheck5->setChecked(false);
     SSCommand1->setCaption(QStringLiteral("Felvitel"));
     hideSurgeryDelete();
@@ -595,16 +594,18 @@ void kezdo::showWardBoxFor(bool converted)
     careTypeLookup(DBCombo1->text());
 }
 
-bool kezdo::forgetUnsavedItems()
+bool kezdo::forgetUnsavedItems(const QString& what)
 {
-    // Review shows stored episodes only; their items stay.
-    if (SSFrame1->caption() == kReviewCaption)
+    // Only the items this entry added go: whatever else is booked under the
+    // identifier on show (another program's episode or entry that took it)
+    // stays. An entry without items writes nothing.
+    if (entryItems.isEmpty())
         return true;
-    int removed = 0;
-    if (!runDataAction([&] { removed = episodeStore(*this).deleteItemsOfUnstoredEpisode(Label1->text()); }))
+    const auto remove = [&] { episodeStore(*this).deleteEntryItems(entryItems); };
+    if (!(what.isEmpty() ? runDataAction(remove) : runDataAction(remove, what)))
         return false;
-    if (removed > 0)
-        showItemsOf(Label1->text());
+    entryItems.clear();
+    showItemsOf(Label1->text());
     return true;
 }
 
@@ -819,12 +820,13 @@ void kezdo::SSCommand1_Click()
     }
 
     const QString notStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!");
+    qint64 given = 0;
     try {
         // The store attaches the converted file and keeps its own transaction.
         if (!runDataAction(
                 [&] {
-                    episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeriesFromForm(form),
-                                                mark);
+                    given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr),
+                                                        surgeriesFromForm(form), mark, entryItems);
                 },
                 notStored))
             return;
@@ -833,10 +835,27 @@ void kezdo::SSCommand1_Click()
         return;
     }
 
+    const QString succeeded = showSavedEpisode(given);
     showStoredForms();
     refreshEpisodeWalk();
-    platform::msgBox(kSaveSucceeded, platform::OkOnly);
+    platform::msgBox(succeeded, platform::OkOnly);
     SSCheck1->setChecked(true);
+}
+
+// The entry's items are the stored episode's now; the form shows the
+// identifier the episode was given, which differs from the one on show when
+// another program took that meanwhile. Gives the box that tells the save.
+QString kezdo::showSavedEpisode(qint64 given)
+{
+    entryItems.clear();
+    const QString id = QString::number(given);
+    const bool renumbered = Label1->text().trimmed() != id;
+    Label1->setText(id);
+    showItemsOf(id);
+    return renumbered ? kSaveSucceeded + QStringLiteral("\nAz azonosítót közben egy másik adatlap kapta meg, "
+                                                        "ez az adatlap a(z) %1 azonosítóval került tárolásra.")
+                                             .arg(id)
+                      : kSaveSucceeded;
 }
 
 void kezdo::SSCommand30_Click()
