@@ -169,7 +169,9 @@ public:
     // that never ended (a kill, a power loss between an item's add and the
     // save). A new episode never takes them over; nor are they removed here,
     // as an entry in another program may still be adding them and a save
-    // there will own them.
+    // there will own them. Nothing new is written to the files for this: the
+    // identifier alone ties an item to its episode, as it always has, so
+    // files written before and by either program read the same.
     qint64 nextIdentifier() const;
 
     bool episodeExists(qint64 azonosito) const;
