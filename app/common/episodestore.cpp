@@ -188,6 +188,16 @@ std::optional<Row> onlyRow(const QString& name, std::shared_ptr<Database> db, co
     return read(c.recordset());
 }
 
+// An entry's item is the row under its key only while that row still holds
+// what was written: a key another program's item took over is not the
+// entry's.
+const QString kItemAsAdded = QStringLiteral("rowid = ? and Azonosito = ? and Rkod is ? and Rmen is ?");
+
+QVariantList asAdded(const EntryItem& item)
+{
+    return {item.rowid, item.azonosito, item.rkod, item.rmen};
+}
+
 } // namespace
 
 EpisodeStore::EpisodeStore(std::shared_ptr<Database> entered, std::shared_ptr<Database> converted,
@@ -209,10 +219,43 @@ bool EpisodeStore::episodeExists(qint64 azonosito) const
            > 0;
 }
 
-void EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
-                           const std::optional<KonvMark>& konv)
+bool EpisodeStore::isFree(qint64 azonosito, const EntryItems& own) const
 {
-    const QString id = QString::number(row.azonosito);
+    if (azonosito <= 0 || episodeExists(azonosito))
+        return false;
+    const QString id = QString::number(azonosito);
+    qint64 others =
+        m_db->scalar(QStringLiteral("select count(*) from Ráfkódok where Azonosito = ?"), {id}).toLongLong();
+    for (const EntryItem& item : own)
+        if (item.azonosito.trimmed() == id)
+            others -= m_db->scalar(QStringLiteral("select count(*) from Ráfkódok where ") + kItemAsAdded,
+                                   asAdded(item))
+                          .toLongLong();
+    return others <= 0;
+}
+
+qint64 EpisodeStore::firstFreeFrom(qint64 candidate, const EntryItems& own) const
+{
+    qint64 id = std::max<qint64>(candidate, 1);
+    while (!isFree(id, own)) {
+        // Episodes stored above the last identifier (a last identifier
+        // behind its episodes) are passed at once, not one by one.
+        if (episodeExists(id))
+            id = std::max(id, m_db->scalar(QStringLiteral("select max(Azonosito) from alap")).toLongLong());
+        ++id;
+    }
+    return id;
+}
+
+qint64 EpisodeStore::nextIdentifier() const
+{
+    return firstFreeFrom(lastIdentifier() + 1, {});
+}
+
+qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
+                             const std::optional<KonvMark>& konv, const EntryItems& entryItems)
+{
+    qint64 given = 0;
     if (konv && !m_converted)
         throw SaveError(QStringLiteral("Nincs megnyitva a konvertált adatok állománya."));
     std::optional<Attachment> attached;
@@ -224,11 +267,15 @@ void EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surge
     }
     {
         Database::Transaction tx(*m_db);
-        if (episodeExists(row.azonosito))
-            throw SaveError(QStringLiteral("Ez az azonosító már foglalt: %1").arg(id));
+        // The identifier on show was free when the entry began; another
+        // program may have stored an episode, or booked items, under it since.
+        given = isFree(row.azonosito, entryItems)
+                    ? row.azonosito
+                    : firstFreeFrom(std::max(row.azonosito, lastIdentifier()) + 1, entryItems);
+        const QString id = QString::number(given);
 
         QStringList columns = {QStringLiteral("Azonosito"), QStringLiteral("Int_kod"), QStringLiteral("Int_tipus")};
-        QVariantList values = {row.azonosito, row.intKod, row.intTipus};
+        QVariantList values = {given, row.intKod, row.intTipus};
         if (row.withImport) {
             columns << QStringLiteral("Betegseg") << QStringLiteral("Beavatkoz");
             values << nullable(row.betegseg) << nullable(row.beavatkoz);
@@ -253,12 +300,19 @@ void EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surge
             for (const SurgeryRow& s : surgeries)
                 insertSurgery(*m_db, id, s.code, s.duration);
 
+        // The entry's items belong to the episode stored, whatever
+        // identifier they were booked under.
+        for (const EntryItem& item : entryItems)
+            if (item.azonosito.trimmed() != id)
+                m_db->exec(QStringLiteral("update Ráfkódok set Azonosito = ? where ") + kItemAsAdded,
+                           QVariantList{id} + asAdded(item));
+
         // The last identifier is written as the identifier's text, and never
         // moves back: a lower one would hand out stored identifiers again.
         const bool hasRow =
             m_db->scalar(QStringLiteral("select count(*) from \"Utolso azonosito\"")).toLongLong() > 0;
         if (hasRow) {
-            if (row.azonosito > lastIdentifier())
+            if (given > lastIdentifier())
                 m_db->exec(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = ?"), {id});
         } else
             m_db->exec(QStringLiteral("insert into \"Utolso azonosito\" (UTOLSO) values (?)"), {id});
@@ -298,6 +352,7 @@ void EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surge
     // sets over it must read the mark, not what they had cached.
     if (konv)
         m_converted->noteChange();
+    return given;
 }
 
 EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const EpisodeForm& now) const
@@ -431,27 +486,18 @@ QList<SurgeryRow> EpisodeStore::surgeries(const QString& azonosito) const
     return surgeriesFromRecordset(c.recordset());
 }
 
-int EpisodeStore::deleteItemsOfUnstoredEpisode(const QString& azonosito)
+int EpisodeStore::deleteEntryItems(const EntryItems& entryItems)
 {
-    Database::Transaction tx(*m_db);
-    bool ok = false;
-    const qint64 id = azonosito.trimmed().toLongLong(&ok);
-    if (ok && episodeExists(id))
+    if (entryItems.isEmpty())
         return 0;
-    m_db->exec(QStringLiteral("delete from Ráfkódok where Azonosito = ?"), {azonosito});
-    const int removed = sqlite3_changes(m_db->handle());
+    Database::Transaction tx(*m_db);
+    int removed = 0;
+    for (const EntryItem& item : entryItems) {
+        m_db->exec(QStringLiteral("delete from Ráfkódok where ") + kItemAsAdded, asAdded(item));
+        removed += sqlite3_changes(m_db->handle());
+    }
     tx.commit();
     return removed;
-}
-
-bool EpisodeStore::hasItemsOfUnstoredEpisode(const QString& azonosito) const
-{
-    bool ok = false;
-    const qint64 id = azonosito.trimmed().toLongLong(&ok);
-    if (ok && episodeExists(id))
-        return false;
-    return m_db->scalar(QStringLiteral("select exists (select 1 from Ráfkódok where Azonosito = ?)"), {azonosito})
-        .toBool();
 }
 
 } // namespace episode

@@ -10,6 +10,7 @@
 // covers both files.
 #pragma once
 
+#include "app/common/entryitem.h"
 #include "app/common/episoderules.h"
 #include "app/common/konvmapping.h"
 #include "app/common/programinfo.h"
@@ -170,20 +171,36 @@ public:
     // The last identifier issued, read as a number; 0 when the row or its
     // value is missing.
     qint64 lastIdentifier() const;
-    qint64 nextIdentifier() const { return lastIdentifier() + 1; }
+    // The identifier a new entry is given: the first above the last issued
+    // that no stored episode carries and no stored item is booked under.
+    // Items under an identifier that no episode holds belong to an entry
+    // still being made (here or in another program), or were left by one
+    // that never ended (a kill, a power loss between an item's add and the
+    // save). A new episode never takes them over; nor are they removed here,
+    // as an entry in another program may still be adding them and a save
+    // there will own them. Nothing new is written to the files for this: the
+    // identifier alone ties an item to its episode, as it always has, so
+    // files written before and by either program read the same.
+    qint64 nextIdentifier() const;
 
     bool episodeExists(qint64 azonosito) const;
 
-    // A new episode: the `alap` row, the surgery rows (its items taking
-    // their surgeries' stored durations), `UTOLSO` set to its
-    // identifier and (in processing mode) the converted record's flag, in one
-    // transaction. Throws SaveError, with nothing written, when the identifier
-    // is already stored or the converted record is gone, is no longer the
-    // record shown or is already marked processed (so a record is never
-    // stored twice), and DbError, with
-    // nothing written either, when the engine fails.
-    void saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
-                 const std::optional<KonvMark>& konv = std::nullopt);
+    // A new episode: the `alap` row, the surgery rows, `UTOLSO` set to its
+    // identifier, the entry's items booked to it (taking their surgeries'
+    // stored durations) and (in processing mode)
+    // the converted record's flag, in one transaction. The episode takes the
+    // row's identifier while that is free: no episode carries it and no item
+    // other than the entry's own is booked under it. Otherwise (another
+    // program took it meanwhile) it takes the next free one above both it
+    // and the last issued. Returns the identifier given. The entry's items
+    // go with the episode wherever they were booked; one no longer stored as
+    // it was added (deleted, or its key taken by another program's item) is
+    // left alone. Throws SaveError, with nothing written, when the converted
+    // record is gone, is no longer the record shown or is already marked
+    // processed (so a record is never stored twice), and DbError, with nothing written either, when the
+    // engine fails.
+    qint64 saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
+                   const std::optional<KonvMark>& konv = std::nullopt, const EntryItems& entryItems = {});
 
     // What the clerk changed on the form since the episode was loaded,
     // compared box by box with what the load put on screen, never with the
@@ -219,13 +236,11 @@ public:
     std::optional<KonvRecord> convertedRecord(const QVariant& rowKey) const;
     QList<SurgeryRow> surgeries(const QString& azonosito) const;
 
-    // Removes the items booked under an identifier that no stored episode
-    // carries (an abandoned new episode); returns how many went. Items of a
-    // stored episode are never touched.
-    int deleteItemsOfUnstoredEpisode(const QString& azonosito);
-    // Whether that removal would remove anything; reads only, so a road
-    // away from a record without such items writes nothing.
-    bool hasItemsOfUnstoredEpisode(const QString& azonosito) const;
+    // Removes the items of an entry left unsaved, those still stored as they
+    // were added, in one transaction; returns how many went. Whatever else
+    // is booked under their identifier (another program's episode or entry)
+    // stays.
+    int deleteEntryItems(const EntryItems& entryItems);
 
     // The surgical program keeps `műtétek` and the outcome `tovsors`; the
     // ward program keeps neither, and its episodes are stored without.
@@ -233,6 +248,11 @@ public:
     bool keepsOutcome() const { return m_outcome; }
 
 private:
+    // The first identifier from `candidate` on that no episode carries and
+    // no item but the entry's own is booked under.
+    qint64 firstFreeFrom(qint64 candidate, const EntryItems& own) const;
+    bool isFree(qint64 azonosito, const EntryItems& own) const;
+
     std::shared_ptr<platform::db::Database> m_db;
     std::shared_ptr<platform::db::Database> m_converted;
     bool m_surgeries = true;

@@ -305,10 +305,12 @@ void kezdo::closeEvent(QCloseEvent* event)
         return;
     }
     // Closing is one more road away from the record on show: the items of an
-    // episode never stored would otherwise wait under its identifier for the
-    // next episode typed in. The close goes on even if they cannot be removed.
+    // episode never stored go with it. The close goes on even if they cannot
+    // be removed, but not before the clerk is told; they stay under an
+    // identifier that no new episode is given.
     if (m_framesBuilt && !SSFrame1->isHidden())
-        forgetUnsavedItems();
+        forgetUnsavedItems(QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni! A tételek "
+                                          "megmaradnak, de új adatlap nem kapja meg őket."));
     m_closed = true;
     event->accept();
 }

@@ -26,6 +26,7 @@
 // third surgical tab are null.
 #pragma once
 
+#include "app/common/entryitem.h"
 #include "platform/ui/events.h"
 
 #include <QMainWindow>
@@ -507,10 +508,15 @@ public:
     // The ward box of a converted record, or the ward list of an episode
     // typed by hand, with its own care type.
     void showWardBoxFor(bool converted);
-    // Leaving the episode on show for another one: unless it is stored, the
-    // items booked under its identifier go, as "Vissza" takes them. False
-    // when they could not be removed; the form then stays as it is.
-    bool forgetUnsavedItems();
+    // The items the clerk added to the new episode on show, not yet stored
+    // with it: the save books them to the episode it stores, every road
+    // away from the entry removes them. Items of a stored episode are not
+    // among them.
+    episode::EntryItems entryItems;
+    // Leaving the episode on show for another one: the entry's items go, as
+    // "Vissza" takes them. False when they could not be removed: the clerk
+    // was told, `what` first, and the form stays as it is.
+    bool forgetUnsavedItems(const QString& what = QString());
     // "fel lett - e vive" follows whether the identifier on show is stored.
     void markStoredByIdentifier();
     // Saving.
@@ -518,6 +524,7 @@ public:
     void SSCommand30_Click();
     bool startFoundWalk(platform::db::DataConnection* conn, const QString& source, bool all, const QString& wanted);
     void showStoredForms();
+    QString showSavedEpisode(qint64 given);
     void refreshEpisodeWalk();
     // Writes what the clerk changed on the episode on show since it was
     // loaded, nothing when nothing changed; throws as EpisodeStore::modify.

@@ -307,11 +307,10 @@ void kezdo::fel_Click()
 
     Data9->recordset().moveFirst();
     Text6->setText(Data9->recordset().text(QStringLiteral("int_kod")));
+    // The next identifier is one under which no item is booked either: items
+    // left by an entry that never ended (a kill, a power cut) or booked by
+    // another program's entry still open are no part of this episode.
     Label1->setText(QString::number(episodeStore(*this).nextIdentifier()));
-    // Items are stored the moment they are added: an entry that ended
-    // without "Vissza" (a crash, a power cut) left its items under this
-    // identifier, the only copy of that work. They show in the items grid,
-    // and the clerk keeps or deletes them.
     showItemsOf(Label1->text());
 
     SSCommand14->show();
@@ -375,13 +374,13 @@ void kezdo::SSCheck6_Click()
 
 void kezdo::SSCommand2_Click()
 {
+    // Items added to an episode never stored go with it. Items that cannot
+    // go (another program holds the file) keep the entry up as it was, for
+    // another try or a save, and the clerk is told why.
+    if (!forgetUnsavedItems(QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni, "
+                                           "az adatlap nyitva marad!")))
+        return;
     SSFrame1->hide();
-    // Items booked to an episode that was never stored go with it; the
-    // store keeps the items of any identifier that `alap` holds.
-    if (!SSCheck1->isChecked() && SSFrame1->caption() != kReviewCaption) {
-        episodeStore(*this).deleteItemsOfUnstoredEpisode(Label1->text());
-        showItemsOf(Label1->text());
-    }
     SSCheck5->setChecked(false);
     SSCommand1->setCaption(QStringLiteral("Felvitel"));
     hideSurgeryDelete();
@@ -646,10 +645,9 @@ bool kezdo::leaveUnsavedRecord()
 {
     if (SSFrame1->caption() == kReviewCaption)
         return true;
-    bool unsaved = false;
-    if (!runDataAction([&] { unsaved = episodeStore(*this).hasItemsOfUnstoredEpisode(Label1->text()); }))
-        return false;
-    if (!unsaved)
+    // Only this entry's own items make it unsaved; knowing that reads and
+    // writes nothing.
+    if (entryItems.isEmpty())
         return true;
     if (showBox(newEpisodeQuestion()) != MsgResult::Yes)
         return false;
@@ -685,23 +683,18 @@ void kezdo::showWardBoxFor(bool converted)
     careTypeLookup(DBCombo1->text());
 }
 
-bool kezdo::forgetUnsavedItems()
+bool kezdo::forgetUnsavedItems(const QString& what)
 {
-    // Review shows stored episodes only; their items stay.
-    if (SSFrame1->caption() == kReviewCaption)
+    // Only the items this entry added go: whatever else is booked under the
+    // identifier on show (another program's episode or entry that took it)
+    // stays. An entry without items writes nothing.
+    if (entryItems.isEmpty())
         return true;
-    // Nothing to remove writes nothing: no wait on a lock another program
-    // holds, and no record set over the file is made to read its keys.
-    bool any = false;
-    if (!runDataAction([&] { any = episodeStore(*this).hasItemsOfUnstoredEpisode(Label1->text()); }))
+    const auto remove = [&] { episodeStore(*this).deleteEntryItems(entryItems); };
+    if (!(what.isEmpty() ? runDataAction(remove) : runDataAction(remove, what)))
         return false;
-    if (!any)
-        return true;
-    int removed = 0;
-    if (!runDataAction([&] { removed = episodeStore(*this).deleteItemsOfUnstoredEpisode(Label1->text()); }))
-        return false;
-    if (removed > 0)
-        showItemsOf(Label1->text());
+    entryItems.clear();
+    showItemsOf(Label1->text());
     return true;
 }
 
@@ -915,12 +908,13 @@ void kezdo::SSCommand1_Click()
         mark = KonvMark{konvOnShow, !anotherWard, *konvShown};
     }
 
+    qint64 given = 0;
     try {
         // The store attaches the converted file and keeps its own transaction.
         if (!runDataAction(
                 [&] {
-                    episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeriesFromForm(form),
-                                                mark);
+                    given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr),
+                                                        surgeriesFromForm(form), mark, entryItems);
                 },
                 notStored))
             return;
@@ -929,13 +923,30 @@ void kezdo::SSCommand1_Click()
         return;
     }
 
+    const QString succeeded = showSavedEpisode(given);
     showStoredForms();
     refreshEpisodeWalk();
-    platform::msgBox(kSaveSucceeded, platform::OkOnly);
+    platform::msgBox(succeeded, platform::OkOnly);
     SSCheck1->setChecked(true);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (form.mode == Mode::Processing)
         SSCheck1->show();
+}
+
+// The entry's items are the stored episode's now; the form shows the
+// identifier the episode was given, which differs from the one on show when
+// another program took that meanwhile. Gives the box that tells the save.
+QString kezdo::showSavedEpisode(qint64 given)
+{
+    entryItems.clear();
+    const QString id = QString::number(given);
+    const bool renumbered = Label1->text().trimmed() != id;
+    Label1->setText(id);
+    showItemsOf(id);
+    return renumbered ? kSaveSucceeded + QStringLiteral("\nAz azonosítót közben egy másik adatlap kapta meg, "
+                                                        "ez az adatlap a(z) %1 azonosítóval került tárolásra.")
+                                             .arg(id)
+                      : kSaveSucceeded;
 }
 
 void kezdo::SSCommand30_Click()

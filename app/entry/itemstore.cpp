@@ -5,6 +5,8 @@
 #include "platform/db/dataconnection.h"
 #include "platform/ui/msgbox.h"
 
+#include <sqlite3.h>
+
 using platform::db::DataConnection;
 using platform::db::Database;
 using platform::db::Recordset;
@@ -138,7 +140,7 @@ void showSurgeryItems(DataConnection& items, const QString& azonosito, const QSt
 
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    DataConnection& items, const std::shared_ptr<Database>& codeTables,
-                   const AddForm& form)
+                   const AddForm& form, episode::EntryItem* added)
 {
     if (const auto refusal = episodeRefusal(*items.database(), form)) {
         refuse(*refusal);
@@ -208,6 +210,9 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
             row.mido = *stored;
     writeRow(items.recordset(), row);
+    if (added)
+        *added = episode::EntryItem{sqlite3_last_insert_rowid(items.database()->handle()), row.azonosito, row.rkod,
+                                    row.rmen};
     return AddOutcome::Stored;
 }
 

@@ -7,6 +7,7 @@
 // (kezdo_items.cpp) pass their own connections and controls' texts.
 #pragma once
 
+#include "app/common/entryitem.h"
 #include "app/entry/itemrules.h"
 
 #include <QDate>
@@ -72,11 +73,13 @@ enum class AddOutcome {
 // slot from the highlight (aktell), the drug tab's duration check of all ten
 // slots, the duplicate question, then quantity and code. `hibajel` receives
 // the result of the duration check. On Stored the items connection shows
-// the episode's items with the new row as its last.
+// the episode's items with the new row as its last, and `added` (when
+// given) receives that row as written: for a new episode the form keeps it,
+// as the item belongs to the entry whatever becomes of the identifier.
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    platform::db::DataConnection& items,
                    const std::shared_ptr<platform::db::Database>& codeTables,
-                   const AddForm& form);
+                   const AddForm& form, episode::EntryItem* added = nullptr);
 
 enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted };
 

@@ -421,9 +421,14 @@ void kezdo::addItem(int t)
     form.newEpisode = SSFrame1->caption() != episode::kReviewCaption && !SSCheck1->isChecked();
     // A failed write leaves code and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
-    if (!runDataAction([&] { outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form); })
+    episode::EntryItem added;
+    if (!runDataAction([&] {
+            outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added);
+        })
         || outcome != entry::AddOutcome::Stored)
         return;
+    if (form.newEpisode)
+        entryItems.append(added);
     tab.code->clear();
     tab.quantityText->clear();
     tab.quantity->setText(QString());

@@ -172,9 +172,10 @@ void WardMain::fel_Click()
 
     w.Data9->recordset().moveFirst();
     w.Text6->setText(w.Data9->recordset().text(QStringLiteral("int_kod")));
+    // No item is booked under the next identifier: items left by an entry
+    // that never ended, or booked by another program's open entry, are no
+    // part of this episode.
     w.Label1->setText(QString::number(storeOf(w).nextIdentifier()));
-    // Items left under this identifier by an entry that ended without
-    // "Vissza" show in the items grid; the clerk keeps or deletes them.
     w.showItemsOf(w.Label1->text());
     w.SSCommand14->show();
 }
@@ -263,10 +264,8 @@ void WardMain::feldolg_Click()
     w.Label8->setText(QString::number(w.rekszam));
     rs.moveFirst();
 
+    // As in manual entry, no item is booked under the next identifier.
     w.Label1->setText(QString::number(storeOf(w).nextIdentifier()));
-    // Items left under this identifier by an entry that ended without
-    // "Vissza" are the only copy of that work: they show in the items grid,
-    // as in manual entry, and the clerk keeps or deletes them.
     w.showItemsOf(w.Label1->text());
     takeKonvRow();
     w.Label7->setText(QString::number(rs.absolutePosition()));
@@ -390,6 +389,7 @@ void WardMain::SSCommand1_Click()
     }
 
     episode::EpisodeStore store = storeOf(w);
+    qint64 given = 0;
     try {
         if (plan.step == ward::SaveStep::Modify) {
             // The episode modified is the one on show, found by its
@@ -418,7 +418,7 @@ void WardMain::SSCommand1_Click()
                 const bool anotherWard = platform::msgBox(q.text, q.style, q.title) == MsgResult::Yes;
                 mark = episode::KonvMark{w.konvOnShow, !anotherWard, *w.konvShown};
             }
-            store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark);
+            given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark, w.entryItems);
         }
     } catch (const episode::SaveError& e) {
         platform::msgBox(QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n") + e.message(),
@@ -426,11 +426,12 @@ void WardMain::SSCommand1_Click()
         return;
     }
 
+    const QString succeeded = plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded : w.showSavedEpisode(given);
     if (episode::isBlank(w.Text14->text()))
         w.Text14->setText(QStringLiteral("0"));
     if (plan.step != ward::SaveStep::Modify)
         w.refreshEpisodeWalk();
-    platform::msgBox(episode::kSaveSucceeded, platform::OkOnly);
+    platform::msgBox(succeeded, platform::OkOnly);
     w.SSCheck1->setChecked(true);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (plan.step != ward::SaveStep::Modify && form.mode == episode::Mode::Processing)
@@ -586,9 +587,12 @@ void WardMain::addItem(int t)
     NoSlots noSlots;
     QString noSlot;
     bool unused = false;
-    if (entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form)
+    episode::EntryItem added;
+    if (entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, &added)
         != entry::AddOutcome::Stored)
         return;
+    if (form.newEpisode)
+        w.entryItems.append(added);
     tb.code->clear();
     tb.quantityText->clear();
     tb.quantity->setText(QString());

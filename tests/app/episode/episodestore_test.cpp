@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace episode;
 using platform::db::DbError;
 
@@ -117,10 +119,12 @@ TEST_F(EpisodeStoreTest, aFailedSaveLeavesNothingHalfWritten)
     entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Mkod, AzonB, Mido) "
                     "values ('1', 'G1', '1,00', '22222', '4', '  :  :00')");
     const auto itemDuration = [&] { return entered()->scalar("select Mido from Ráfkódok").toString(); };
+    const EntryItems entryItems{
+        EntryItem{entered()->scalar("select max(rowid) from Ráfkódok").toLongLong(), "1", "G1", "1,00"}};
 
     // The converted record vanished: the episode, its surgeries, the items'
     // durations and the last identifier must not stay behind.
-    EXPECT_THROW(store.saveNew(rowFromForm(form), surgeriesFromForm(form), KonvMark{QVariant(4711), true}),
+    EXPECT_THROW(store.saveNew(rowFromForm(form), surgeriesFromForm(form), KonvMark{QVariant(4711), true}, entryItems),
                  SaveError);
     EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 0);
     EXPECT_EQ(entered()->scalar("select count(*) from műtétek").toInt(), 0);
@@ -130,17 +134,9 @@ TEST_F(EpisodeStoreTest, aFailedSaveLeavesNothingHalfWritten)
     // The store still works afterwards (the converted file was let go), and
     // the item takes its surgery's stored duration with the save.
     const QVariant k = addKonv("111111111", QVariant(), false);
-    store.saveNew(rowFromForm(form), surgeriesFromForm(form), KonvMark{k, true});
+    EXPECT_EQ(store.saveNew(rowFromForm(form), surgeriesFromForm(form), KonvMark{k, true}, entryItems), 1);
     EXPECT_TRUE(converted()->scalar("select Feldolgozva from konv where rowid = ?", {k}).toBool());
     EXPECT_EQ(itemDuration(), "02:00:00");
-
-    // An identifier that is already stored is refused as a whole.
-    EpisodeForm again = manualForm("1");
-    again.registerNumber = "999999999";
-    EXPECT_THROW(store.saveNew(rowFromForm(again), surgeriesFromForm(again)), SaveError);
-    EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 1);
-    EXPECT_EQ(entered()->scalar("select count(*) from műtétek").toInt(), 2);
-    EXPECT_EQ(store.load(1)->tSzam, "123456789");
 }
 
 TEST_F(EpisodeStoreTest, aConvertedRecordAlreadyProcessedIsNeverStoredAgain)
@@ -224,19 +220,137 @@ TEST_F(EpisodeStoreTest, modifyRewritesTheEpisodeOfItsIdentifierAndKeepsSurgerie
     EXPECT_FALSE(store.load(9));
 }
 
-TEST_F(EpisodeStoreTest, abandoningDeletesOnlyTheItemsOfAnUnstoredEpisode)
+// An entry's items and what another program does to the file meanwhile.
+class EntryItemsTest : public EpisodeStoreTest {
+protected:
+    // An item as the entry adds it, kept as the form keeps it.
+    EntryItem entryItem(const QString& azonosito, const QString& rkod)
+    {
+        addItem(azonosito, rkod);
+        return EntryItem{entered()->scalar("select max(rowid) from Ráfkódok").toLongLong(), azonosito, rkod, "1"};
+    }
+    // Every item as "identifier/code", in key order.
+    QString items()
+    {
+        return entered()->scalar("select group_concat(Azonosito || '/' || Rkod) from "
+                                 "(select * from Ráfkódok order by rowid)")
+            .toString();
+    }
+    // Another program's episode, with no items of its own.
+    void otherEpisode(qint64 id, const char* lastIdentifier = nullptr)
+    {
+        entered()->exec("insert into alap (Azonosito, T_szam) values (?, '999999999')", {id});
+        if (lastIdentifier)
+            setLastIdentifier(lastIdentifier);
+    }
+    void setLastIdentifier(const char* lastIdentifier)
+    {
+        entered()->exec("delete from \"Utolso azonosito\"");
+        entered()->exec("insert into \"Utolso azonosito\" (UTOLSO) values (?)", {lastIdentifier});
+    }
+};
+
+TEST_F(EntryItemsTest, theEntrysItemsGoWithTheEpisodeStoredWhateverIdentifierItIsGiven)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EntryItems&)> meanwhile; // after the entry added G1 and G2 under 1
+        qint64 given;
+        const char* itemsAfter;
+    };
+    const Case cases[] = {
+        {"nothing happened", [](EntryItems&) {}, 1, "1/G1,1/G2"},
+        {"another program stored episode 1 and its item",
+         [this](EntryItems&) {
+             otherEpisode(1, "1");
+             addItem("1", "X9");
+         },
+         2, "2/G1,2/G2,1/X9"},
+        {"another program stored episode 1 and set the last identifier to 5",
+         [this](EntryItems&) { otherEpisode(1, "5"); }, 6, "6/G1,6/G2"},
+        {"another program's open entry booked an item under 1",
+         [this](EntryItems&) { addItem("1", "X9"); }, 2, "2/G1,2/G2,1/X9"},
+        {"another program's open entries hold 1 and 2",
+         [this](EntryItems&) {
+             addItem("1", "X9");
+             addItem("2", "X8");
+         },
+         3, "3/G1,3/G2,1/X9,2/X8"},
+        {"the clerk deleted G2", [this](EntryItems&) {
+             entered()->exec("delete from Ráfkódok where Rkod = 'G2'");
+         }, 1, "1/G1"},
+        // G2's row goes and an item of another program's episode 1 takes its
+        // key: it is neither moved nor a reason to keep the entry's G1 back.
+        {"G2's key taken by another program's item under 1",
+         [this](EntryItems& own) {
+             otherEpisode(1, "1");
+             entered()->exec("delete from Ráfkódok where Rkod = 'G2'");
+             entered()->exec("insert into Ráfkódok (rowid, Azonosito, Rkod, Rmen) values (?, '1', 'X9', '1')",
+                               {own[1].rowid});
+         },
+         2, "2/G1,1/X9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EpisodeStore store(entered(), converted());
+        ASSERT_EQ(store.nextIdentifier(), 1);
+        EntryItems own{entryItem("1", "G1"), entryItem("1", "G2")};
+        c.meanwhile(own);
+
+        const int othersBefore = entered()->scalar("select count(*) from alap").toInt();
+        EpisodeForm form = manualForm("1");
+        form.registerNumber = "111111111";
+        EXPECT_EQ(store.saveNew(rowFromForm(form), surgeriesFromForm(form), std::nullopt, own), c.given);
+        EXPECT_EQ(items(), c.itemsAfter);
+        EXPECT_EQ(store.load(c.given)->tSzam, "111111111");
+        EXPECT_EQ(entered()->scalar("select group_concat(Mkod) from műtétek where Azonosito = ?", {c.given})
+                      .toString(),
+                  "11111,22222");
+        EXPECT_EQ(store.lastIdentifier(), std::max<qint64>(c.given, 1));
+        // Another program's episode stays, with its own items only (above).
+        EXPECT_EQ(entered()->scalar("select count(*) from alap where T_szam = '999999999'").toInt(), othersBefore);
+
+        for (const char* table : {"alap", "Ráfkódok", "műtétek", "\"Utolso azonosito\""})
+            entered()->exec(QStringLiteral("delete from %1").arg(table));
+    }
+}
+
+TEST_F(EntryItemsTest, aNewEntryIsGivenAnIdentifierNoEpisodeAndNoItemHolds)
 {
     EpisodeStore store(entered(), converted());
-    store.saveNew(rowFromForm(manualForm("1")), {});
-    addItem("1", "G100");
-    addItem("2", "G100");
-    addItem("2", "M200");
-    addItem("12", "G100");
+    ASSERT_EQ(store.nextIdentifier(), 1);
+    // Items left by an entry that never ended (killed between an add and
+    // the save) are no new episode's.
+    addItem("1", "G1");
+    EXPECT_EQ(store.nextIdentifier(), 2);
+    addItem("2", "G1");
+    EXPECT_EQ(store.nextIdentifier(), 3);
+    // Episodes stored above a last identifier left behind.
+    otherEpisode(3);
+    otherEpisode(7);
+    EXPECT_EQ(store.nextIdentifier(), 8);
+    // Below the last identifier nothing is given again.
+    setLastIdentifier("10");
+    EXPECT_EQ(store.nextIdentifier(), 11);
+    // The items stay where they were.
+    EXPECT_EQ(items(), "1/G1,2/G1");
+}
 
-    EXPECT_EQ(store.deleteItemsOfUnstoredEpisode("1"), 0);
-    EXPECT_EQ(store.deleteItemsOfUnstoredEpisode("2"), 2);
-    EXPECT_EQ(entered()->scalar("select count(*) from Ráfkódok where Azonosito = '1'").toInt(), 1);
-    EXPECT_EQ(entered()->scalar("select count(*) from Ráfkódok where Azonosito = '12'").toInt(), 1);
+TEST_F(EntryItemsTest, abandoningAnEntryRemovesOnlyItsOwnItems)
+{
+    EpisodeStore store(entered(), converted());
+    EntryItems own{entryItem("2", "G1"), entryItem("2", "G2"), entryItem("2", "G3")};
+    // Another program stored episode 2 with an item, and an item of its own
+    // took the key of G3 after G3 was deleted.
+    otherEpisode(2, "2");
+    addItem("2", "X9");
+    entered()->exec("delete from Ráfkódok where Rkod = 'G3'");
+    entered()->exec("insert into Ráfkódok (rowid, Azonosito, Rkod, Rmen) values (?, '2', 'X8', '1')", {own[2].rowid});
+    addItem("12", "G1");
+
+    EXPECT_EQ(store.deleteEntryItems(own), 2);
+    EXPECT_EQ(items(), "2/X8,2/X9,12/G1");
+    EXPECT_EQ(store.deleteEntryItems({}), 0);
 }
 
 } // namespace

@@ -258,10 +258,18 @@ TEST_F(ManualEntry, clearingKeepsWhatTheKeepBoxesSay)
 TEST_F(ManualEntry, leavingDeletesOnlyTheItemsOfAnUnstoredEpisode)
 {
     kezdo& w = *window;
-    w.fel->trigger();
-    addItem("1", "G100", "11111");
-    addItem("1", "M200", "22222");
+    const auto addDrug = [&] {
+        w.Text1->setText("12");
+        w.Text2->setText("1,00");
+        w.addItem(0);
+    };
+    // An item no episode holds, left by another entry: not this entry's.
     addItem("2", "G100");
+    w.fel->trigger();
+    fillManualHeader("987654321");
+    ASSERT_EQ(w.Label1->text(), "1");
+    addDrug();
+    ASSERT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 1);
     w.SSCommand2->click();
     EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 0);
     EXPECT_EQ(count("select count(*) from Ráfkódok"), 1);
@@ -273,23 +281,11 @@ TEST_F(ManualEntry, leavingDeletesOnlyTheItemsOfAnUnstoredEpisode)
     fillManualHeader("987654321");
     w.SSCommand1->click();
     ASSERT_TRUE(boxes.texts().contains(kSaved));
-    addItem("1", "G100");
+    addDrug();
+    ASSERT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 1);
     w.SSCheck1->setChecked(false);
     w.SSCommand2->click();
     EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 1);
-}
-
-TEST_F(ManualEntry, itemsLeftByAnEntryThatNeverEndedShowInTheItemsGrid)
-{
-    // The program stopped in the middle of an entry: its items, the only
-    // copy of that work, stay under the identifier the next entry shows.
-    addItem("1", "G100", "11111");
-    addItem("2", "G100");
-    window->fel->trigger();
-    EXPECT_EQ(window->Label1->text(), "1");
-    EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 1);
-    EXPECT_EQ(window->Data8->recordset().recordCount(), 1);
-    EXPECT_EQ(count("select count(*) from Ráfkódok"), 2);
 }
 
 TEST_F(ManualEntry, institutionDataAreStoredInOneRow)
@@ -743,23 +739,6 @@ TEST_F(Processing, savingMarksTheRecordByTheAnswer)
     completeAndSave(MsgResult::No);
     EXPECT_TRUE(processed(second));
     EXPECT_EQ(count("select count(*) from alap where T_szam = '222222222'"), 2);
-}
-
-TEST_F(Processing, itemsLeftUnderTheNextIdentifierShowUntilVisszaRemovesThem)
-{
-    // An entry that never ended left its items under the identifier that
-    // processing shows next: the only copy of that work.
-    addItem("1", "G100", "11111");
-    addItem("2", "G100");
-    kezdo& w = *window;
-    w.feldolg->trigger();
-    ASSERT_EQ(w.Label1->text(), "1");
-    EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 1);
-    EXPECT_EQ(w.Data8->recordset().recordCount(), 1);
-
-    w.SSCommand2->click();
-    EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 0);
-    EXPECT_EQ(count("select count(*) from Ráfkódok"), 1);
 }
 
 TEST_F(Processing, aRecordShownAfterASaveStartsAFreshEpisode)

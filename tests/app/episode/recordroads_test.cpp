@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include <functional>
 
@@ -502,6 +503,189 @@ TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
         converted()->exec("update konv set Feldolgozva = 0");
     }
 }
+
+
+// What another program holding the file leaves of an entry's items: a
+// "Vissza" it refuses keeps the entry up as it was and says why; a close it
+// refuses says so before the window goes. Items left behind that way (or by
+// a kill between an add and the save) are given to no later episode.
+TEST_P(RecordRoads, itemsTheLockKeptAreNeverGivenToTheNextEpisode)
+{
+    const QString busy = "adatbázisfájlt egy másik program használja";
+    const QString visszaRefused = "A tárolatlan adatlap tételeit nem sikerült törölni, az adatlap nyitva marad!\n";
+    const QString closeRefused = "A tárolatlan adatlap tételeit nem sikerült törölni! A tételek megmaradnak, de új "
+                                 "adatlap nem kapja meg őket.\n";
+    struct Mode {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Mode modes[] = {
+        {"typed by hand", [&] { window->fel->trigger(); fillManualHeader("444444444"); }},
+        {"converted", [&] { startProcessing(); }},
+    };
+    const auto underLock = [&](const std::function<void()>& step) {
+        const int timeout = platform::db::Database::busyTimeout();
+        platform::db::Database::setBusyTimeout(200);
+        testsupport::OtherProgram other(entered()->path());
+        other.run("begin exclusive");
+        step();
+        other.release();
+        platform::db::Database::setBusyTimeout(timeout);
+    };
+    const auto startsWith = [&](const QString& first) {
+        const QStringList texts = boxes.texts();
+        return texts.size() == 1 && texts[0].startsWith(first) && texts[0].contains(busy);
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        m.start();
+        addDrug();
+        ASSERT_EQ(itemsOf("1"), 1) << boxes.texts().join(" | ").toStdString();
+        const QStringList header = headerState();
+
+        boxes->clear();
+        underLock([&] { window->SSCommand2->click(); });
+        EXPECT_TRUE(startsWith(visszaRefused)) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(window->SSFrame1->isVisible());
+        EXPECT_FALSE(window->adAction->isEnabled());
+        EXPECT_FALSE(window->Toolbar1->isEnabled());
+        EXPECT_EQ(headerState(), header);
+        EXPECT_EQ(window->Data8->recordset().recordCount(), 1);
+        EXPECT_EQ(itemsOf("1"), 1);
+
+        // With the file free "Vissza" goes through.
+        boxes->clear();
+        window->SSCommand2->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_FALSE(window->SSFrame1->isVisible());
+        EXPECT_TRUE(window->adAction->isEnabled());
+        EXPECT_TRUE(window->Toolbar1->isEnabled());
+        EXPECT_EQ(itemsOf("1"), 0);
+
+        struct Left {
+            const char* name;
+            std::function<void()> leave; // leaves the entry's item under 1 and the window closed
+        };
+        const Left ways[] = {
+            {"a close under the lock",
+             [&] {
+                 m.start();
+                 addDrug();
+                 boxes->clear();
+                 underLock([&] { window->close(); });
+                 EXPECT_TRUE(startsWith(closeRefused)) << boxes.texts().join(" | ").toStdString();
+                 EXPECT_FALSE(window->isVisible());
+             }},
+            // Killed between the add and the save: the item is stored, the
+            // episode is not.
+            {"a kill",
+             [&] { entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus) values ('1', '12', '1', 'G')"); }},
+        };
+        for (const Left& way : ways) {
+            SCOPED_TRACE(way.name);
+            way.leave();
+            ASSERT_EQ(itemsOf("1"), 1);
+            open();
+            m.start();
+            EXPECT_EQ(window->Label1->text(), "2");
+            EXPECT_EQ(window->Data8->recordset().recordCount(), 0);
+            addDrug();
+            save();
+            EXPECT_TRUE(boxes.texts().contains(kSaved)) << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(itemsOf("2"), 1);
+            EXPECT_EQ(itemsOf("1"), 1) << "left as it was, and no episode's";
+            EXPECT_EQ(count("select count(*) from alap where Azonosito = 1"), 0);
+
+            window->SSCommand2->click();
+            entered()->exec("delete from alap");
+            entered()->exec("delete from Ráfkódok");
+            entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
+            converted()->exec("update konv set Feldolgozva = 0");
+        }
+    }
+}
+
+// Another program stores its own episode under the identifier on show (or
+// its own open entry books an item there) while the clerk enters one: the
+// clerk's items stay the clerk's, whatever the clerk does next.
+TEST_P(RecordRoads, anIdentifierTakenMeanwhileLeavesEachEpisodeItsOwnItems)
+{
+    kezdo& w = *window;
+    const auto anotherEpisode = [&] {
+        entered()->exec("insert into alap (Azonosito, T_szam) values (1, '999999999')");
+        entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus) values ('1', 'X9', '1', 'G')");
+        testsupport::OtherProgram(entered()->path()).run("update \"Utolso azonosito\" set UTOLSO = 1");
+    };
+    const auto anotherEntrysItem = [&] {
+        entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus) values ('1', 'X9', '1', 'G')");
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        bool addsItem;
+        std::function<void()> meanwhile;
+        bool saves; // "Felvitel", or else "Vissza"
+        int otherEpisodes;
+    };
+    const auto byHand = [&] { w.fel->trigger(); fillManualHeader("444444444"); };
+    const auto fromKonv = [&] { startProcessing(); };
+    const Case cases[] = {
+        {"typed by hand, another episode", byHand, true, anotherEpisode, true, 1},
+        {"converted, another episode", fromKonv, true, anotherEpisode, true, 1},
+        {"typed by hand, taken before any item", byHand, false, anotherEpisode, true, 1},
+        {"converted, taken before any item", fromKonv, false, anotherEpisode, true, 1},
+        {"converted, another entry's item", fromKonv, true, anotherEntrysItem, true, 0},
+        {"typed by hand, another episode, then Vissza", byHand, true, anotherEpisode, false, 1},
+        {"converted, another episode, then Vissza", fromKonv, true, anotherEpisode, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_EQ(w.Label1->text(), "1");
+        const QString shown = w.Text3->text();
+        if (c.addsItem) {
+            addDrug();
+            ASSERT_EQ(itemsOf("1"), 1) << boxes.texts().join(" | ").toStdString();
+        }
+        c.meanwhile();
+
+        if (c.saves) {
+            save();
+            const QStringList texts = boxes.texts();
+            EXPECT_TRUE(!texts.isEmpty() && texts.last().startsWith(kSaved) && texts.last().contains("2"))
+                << texts.join(" | ").toStdString();
+            for (const QString& t : texts)
+                EXPECT_FALSE(t.contains("semmi nem került tárolásra")) << t.toStdString();
+            EXPECT_EQ(w.Label1->text(), "2");
+            EXPECT_TRUE(w.SSCheck1->isChecked());
+            EXPECT_EQ(stored(2, "T_szam").toString(), shown);
+            EXPECT_EQ(entered()->scalar("select UTOLSO from \"Utolso azonosito\"").toInt(), 2);
+            EXPECT_EQ(itemsOf("2"), c.addsItem ? 1 : 0);
+            EXPECT_EQ(w.Data8->recordset().recordCount(), c.addsItem ? 1 : 0);
+            // A second "Felvitel" stores nothing more.
+            save();
+            EXPECT_EQ(count("select count(*) from alap"), 1 + c.otherEpisodes);
+        } else {
+            boxes->clear();
+            w.SSCommand2->click();
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+            EXPECT_FALSE(w.SSFrame1->isVisible());
+            EXPECT_EQ(count("select count(*) from alap"), c.otherEpisodes);
+        }
+        // The other program's episode, or entry, keeps exactly its own item.
+        EXPECT_EQ(entered()->scalar("select group_concat(Rkod) from Ráfkódok where Azonosito = '1'").toString(), "X9");
+        EXPECT_EQ(count("select count(*) from alap where Azonosito = 1 and T_szam = '999999999'"), c.otherEpisodes);
+        EXPECT_EQ(count("select count(*) from Ráfkódok"), 1 + (c.saves && c.addsItem ? 1 : 0));
+
+        if (w.SSFrame1->isVisible())
+            w.SSCommand2->click();
+        entered()->exec("delete from alap");
+        entered()->exec("delete from Ráfkódok");
+        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
+        converted()->exec("update konv set Feldolgozva = 0");
+    }
+}
+
 
 TEST_P(RecordRoads, leavingAnUnsavedRecordWithItemsAsksAndNoKeepsIt)
 {

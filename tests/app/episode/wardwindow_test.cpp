@@ -675,45 +675,6 @@ TEST_F(WardWindow, processing_save_writes_episode_identifier_and_mark_together_a
     EXPECT_EQ(converted()->scalar("select Feldolgozva from konv where Torzsszam = '100000002'").toInt(), 0);
 }
 
-TEST_F(WardWindow, processing_keeps_and_shows_the_items_left_under_the_next_identifier_until_vissza)
-{
-    // An entry that never ended left its items under the identifier that
-    // processing shows next: the only copy of that work.
-    addWardItem("1", "12", "G");
-    addWardItem("1", "F1", "L");
-    addWardItem("2", "E1", "E");
-    addKonv("100000001", QVariant(), false);
-    addKonv("100000002", QVariant(), false);
-    kezdo& w = *window;
-    w.feldolg->trigger();
-    ASSERT_EQ(w.Label1->text(), "1");
-    EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 2);
-    EXPECT_EQ(w.Data8->recordset().recordCount(), 2);
-
-    w.SSCommand2->click();
-    EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '1'"), 0);
-    EXPECT_EQ(count("select count(*) from Ráfkódok"), 1);
-}
-
-TEST_F(WardWindow, a_failed_processing_save_leaves_episode_identifier_and_mark_untouched)
-{
-    kezdo& w = *window;
-    addKonv("100000001", QVariant(), false);
-    w.feldolg->trigger();
-    w.Combo2->setEditText("0 - Saját osztály");
-    // Someone else stored this identifier meanwhile.
-    entered()->exec("insert into alap (Azonosito, T_szam) values (1, 'más')");
-    boxes->clear();
-    boxes->answer(MsgResult::Yes);
-    boxes->answer(MsgResult::No);
-    w.SSCommand1->click();
-    EXPECT_TRUE(boxes.texts().last().startsWith("Az adatfelvitel nem sikerült")) << boxes.texts().last().toStdString();
-    EXPECT_EQ(count("select count(*) from alap"), 1);
-    EXPECT_EQ(count("select UTOLSO from \"Utolso azonosito\""), 0);
-    EXPECT_EQ(converted()->scalar("select Feldolgozva from konv").toInt(), 0);
-    EXPECT_FALSE(w.SSCheck1->isChecked());
-}
-
 TEST_F(WardWindow, converted_records_walk_to_both_ends)
 {
     kezdo& w = *window;

@@ -41,12 +41,16 @@ protected:
         return r;
     }
 
-    // An item as the add leaves it before its surgery is stored.
+    // An item as the add leaves it before its surgery is stored; the entry
+    // keeps it as one of its own.
     void addedItem(const char* rkod, const char* mkod, const char* slot, const char* mido)
     {
         db().exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Mkod, AzonB, Mido) values ('1', ?, '1,00', ?, ?, ?)",
                   {rkod, mkod, slot, mido});
+        entryItems.append(
+            EntryItem{db().scalar("select max(rowid) from Ráfkódok").toLongLong(), "1", rkod, QStringLiteral("1,00")});
     }
+    EntryItems entryItems;
 
     // The month's file, exported as the clerk does it.
     QByteArray exported()
@@ -99,7 +103,8 @@ TEST_F(DurationExport, the_exported_duration_is_the_surgerys_stored_one_after_fe
     addedItem("G2", "620", "1", "00:30:00");
     addedItem("G3", "51000", "2", "  :  :00");
     EpisodeStore(data->entered(), nullptr, program())
-        .saveNew(header(1), {{"51000", "01:30:00"}, {"620", "00:45:00"}, {"51000", "02:10:00"}});
+        .saveNew(header(1), {{"51000", "01:30:00"}, {"620", "00:45:00"}, {"51000", "02:10:00"}}, std::nullopt,
+                 entryItems);
     EXPECT_EQ(exported(), lines({{"G1", "0130"}, {"G2", "0045"}, {"G3", "0210"}}));
 
     const struct {

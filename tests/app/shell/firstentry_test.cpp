@@ -64,8 +64,8 @@ TEST_F(ShellTest, a_first_entry_mode_points_the_items_grid_at_the_new_episode_be
             converted->exec(QStringLiteral("delete from konv"));
             entered->exec(QStringLiteral("delete from intadatok"));
             entered->exec(QStringLiteral("insert into intadatok (int_kod, Int_neve) values ('1234', 'Próba Kórház')"));
-            // Episode 7's items, and two left under the next identifier 8 by
-            // an entry that ended without "Vissza".
+            // Episode 7's items, and two left under 8 by an entry that ended
+            // without "Vissza": the new episode is 9.
             entered->exec(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = 7"));
             for (const char* azonosito : {"7", "7", "7", "8", "8"})
                 entered->exec(
@@ -96,11 +96,11 @@ TEST_F(ShellTest, a_first_entry_mode_points_the_items_grid_at_the_new_episode_be
 
             ASSERT_TRUE(firstShow.shown) << "the frame shows the items grid";
             EXPECT_EQ(firstShow.source.toStdString(), episode::kItemsOfEpisode.toStdString());
-            EXPECT_EQ(firstShow.params, QVariantList{QStringLiteral("8")});
+            EXPECT_EQ(firstShow.params, QVariantList{QStringLiteral("9")});
 
-            EXPECT_EQ(w.Label1->text().toStdString(), "8");
-            EXPECT_EQ(w.DBGrid1->recordsetModel().rowCount(), 2) << "the items left under the new identifier";
-            EXPECT_EQ(w.Data8->recordset().recordCount(), 2);
+            EXPECT_EQ(w.Label1->text().toStdString(), "9");
+            EXPECT_EQ(w.DBGrid1->recordsetModel().rowCount(), 0) << "no item left by another entry";
+            EXPECT_EQ(w.Data8->recordset().recordCount(), 0);
             if (mode.processing) {
                 EXPECT_EQ(w.Label7->text().toStdString(), "0");
                 EXPECT_EQ(w.Label8->text().toStdString(), "2") << "the unprocessed records";
