@@ -319,9 +319,9 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
             if (!codeChanged && !durationChanged)
                 continue;
             const qint64 own = c.slotRows[k];
-            c.slotRows[k] = 0;
             if (isBlank(code))
                 continue;
+            c.slotRows[k] = 0;
             SurgeryWrite w{k, 0, loaded.form.codes[k], code, storedTime(now.durations[k])};
             if (own != 0 && dialect::compareNoCase(code, loaded.form.codes[k]) == 0) {
                 c.slotRows[k] = own;
@@ -385,6 +385,23 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
     }
     tx.commit();
     return rows;
+}
+
+LoadedEpisode EpisodeStore::loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
+                                              const std::array<qint64, kSlotCount>& rows)
+{
+    LoadedEpisode after;
+    after.form = now;
+    after.slotRows = rows;
+    for (int k = 0; k < kSlotCount; ++k) {
+        if (!isBlank(now.codes[k]) || loaded.slotRows[k] == 0 || rows[k] != loaded.slotRows[k])
+            continue;
+        // Blanking wrote nothing: the slot still stands for its row as the
+        // row is stored, so the same code typed back is no change.
+        after.form.codes[k] = loaded.form.codes[k];
+        after.form.durations[k] = loaded.form.durations[k];
+    }
+    return after;
 }
 
 std::optional<EpisodeRow> EpisodeStore::load(qint64 azonosito) const

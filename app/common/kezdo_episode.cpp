@@ -884,9 +884,9 @@ void kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
     if (changes.isEmpty())
         return;
     const auto rows = store.modify(changes);
-    // What was written is on screen now: the next modification starts from it.
-    loadedEpisode->form = form;
-    loadedEpisode->slotRows = rows;
+    // The next modification starts from what is stored now: what was
+    // written, and the rows of blanked slots, which stay.
+    *loadedEpisode = EpisodeStore::loadedAfterModify(*loadedEpisode, form, rows);
 }
 
 // After a save the form shows what was stored: a blank sequence number and
