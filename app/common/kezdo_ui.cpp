@@ -792,7 +792,7 @@ void kezdo::setupOtherFrames()
     Text16 = textBox(SSFrame5, "Text16", QRect(150, 110, 70, 24), 4);
     Combo1 = named(new QComboBox(SSFrame5), "Combo1");
     Combo1->setGeometry(230, 110, 70, 24);
-    Text28 = textBox(SSFrame5, "Text28", QRect(150, 146, 70, 24));
+    Text28 = textBox(SSFrame5, "Text28", QRect(150, 146, 70, 24), 4);
     Combo4 = named(new QComboBox(SSFrame5), "Combo4");
     Combo4->setGeometry(230, 146, 70, 24);
     for (QComboBox* c : {Combo1, Combo4}) {
