@@ -45,15 +45,20 @@ QColor keptColour()
 }
 
 // Paints a control's text; an invalid colour gives back the system's
-// window-text colour.
+// window-text colour. Only the enabled look is painted: a control disabled
+// (the entry frame while the code search or the picker is open) shows the
+// system's disabled text, whatever colour it has when enabled.
 void paintText(QWidget* w, const QColor& colour)
 {
     if (!w)
         return;
     QPalette p = w->palette();
     const QPalette system = QApplication::palette(w);
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        p.setColor(role, colour.isValid() ? colour : system.color(role));
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, role, colour.isValid() ? colour : system.color(group, role));
+        p.setColor(QPalette::Disabled, role, system.color(QPalette::Disabled, role));
+    }
     w->setPalette(p);
 }
 

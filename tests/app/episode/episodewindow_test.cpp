@@ -1472,6 +1472,49 @@ TEST_P(StoredEpisode, loadingShowsExactlyTheStoredEpisodeOrSaysThereIsNone)
     }
 }
 
+// While the code search is open the entry frame is disabled, and its boxes
+// look it: the patient fields painted as kept, and those given back the
+// system's colour, show the system's disabled text; enabled again, the kept
+// ones are dark red again.
+TEST_P(StoredEpisode, theDisabledEntryFrameLooksDisabledWhateverItsBoxesArePaintedWhenEnabled)
+{
+    kezdo& w = *window;
+    w.fel->trigger();
+    fillManualHeader("987654321");
+    w.SSCheck6->setChecked(true);
+    w.uresit();
+    const QColor kept = platform::legacyColor(0xC0);
+    struct Box {
+        QWidget* box;
+        bool kept;
+    };
+    const Box boxes[] = {{w.Text3, true},      {w.Text4, true},   {w.MaskEdBox1, true},
+                         {w.SSCheck6, true},   {w.SSCheck4, false}};
+    w.SSCheck4->setChecked(true);
+    w.SSCheck4->setChecked(false);
+    auto text = [](QWidget* box, QPalette::ColorGroup group) {
+        return box->palette().color(group, qobject_cast<QLineEdit*>(box) ? QPalette::Text : QPalette::WindowText);
+    };
+    auto systemText = [&](QWidget* box, QPalette::ColorGroup group) {
+        return QApplication::palette(box).color(group,
+                                                qobject_cast<QLineEdit*>(box) ? QPalette::Text : QPalette::WindowText);
+    };
+    ASSERT_NE(systemText(w.Text3, QPalette::Disabled), systemText(w.Text3, QPalette::Active));
+
+    w.SSCommand19->click();
+    ASSERT_TRUE(w.SSFrame6->isVisible());
+    ASSERT_FALSE(w.SSFrame1->isEnabled());
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.box->objectName().toStdString());
+        EXPECT_FALSE(b.box->isEnabled());
+        EXPECT_EQ(text(b.box, QPalette::Disabled), systemText(b.box, QPalette::Disabled));
+        EXPECT_EQ(text(b.box, QPalette::Active), b.kept ? kept : systemText(b.box, QPalette::Active));
+    }
+    w.SSCommand21->click();
+    ASSERT_TRUE(w.SSFrame1->isEnabled());
+    EXPECT_EQ(w.Text3->palette().color(QPalette::Text), kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, StoredEpisode, ::testing::Bool(), programName);
 
 // ---- the outcome list and its code box (the surgical program's) ----------------
