@@ -328,6 +328,20 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
                 w.rowid = own;
                 w.writesCode = codeChanged;
                 w.writesDuration = durationChanged;
+            } else {
+                // The code of a row the slot left earlier: that row again.
+                for (const LoadedEpisode::EarlierRow& e : loaded.earlierRows[k]) {
+                    if (dialect::compareNoCase(code, e.code) != 0)
+                        continue;
+                    c.slotRows[k] = e.rowid;
+                    w.rowid = e.rowid;
+                    w.loadedCode = e.code;
+                    w.writesCode = code != e.code;
+                    w.writesDuration = now.durations[k] != e.duration;
+                    break;
+                }
+                if (w.rowid != 0 && !w.writesCode && !w.writesDuration)
+                    continue;
             }
             c.surgeries.append(w);
         }
@@ -393,13 +407,21 @@ LoadedEpisode EpisodeStore::loadedAfterModify(const LoadedEpisode& loaded, const
     LoadedEpisode after;
     after.form = now;
     after.slotRows = rows;
+    after.earlierRows = loaded.earlierRows;
     for (int k = 0; k < kSlotCount; ++k) {
-        if (!isBlank(now.codes[k]) || loaded.slotRows[k] == 0 || rows[k] != loaded.slotRows[k])
+        if (rows[k] == loaded.slotRows[k]) {
+            if (!isBlank(now.codes[k]) || loaded.slotRows[k] == 0)
+                continue;
+            // Blanking wrote nothing: the slot still stands for its row as
+            // the row is stored, so the same code typed back is no change.
+            after.form.codes[k] = loaded.form.codes[k];
+            after.form.durations[k] = loaded.form.durations[k];
             continue;
-        // Blanking wrote nothing: the slot still stands for its row as the
-        // row is stored, so the same code typed back is no change.
-        after.form.codes[k] = loaded.form.codes[k];
-        after.form.durations[k] = loaded.form.durations[k];
+        }
+        QList<LoadedEpisode::EarlierRow>& earlier = after.earlierRows[k];
+        earlier.removeIf([&](const LoadedEpisode::EarlierRow& e) { return e.rowid == rows[k]; });
+        if (loaded.slotRows[k] != 0)
+            earlier.append({loaded.slotRows[k], loaded.form.codes[k], loaded.form.durations[k]});
     }
     return after;
 }

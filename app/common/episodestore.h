@@ -79,6 +79,15 @@ struct SurgeryRow {
 struct LoadedEpisode {
     EpisodeForm form;
     std::array<qint64, kSlotCount> slotRows{};
+    // A row a slot stood for before its code was typed over: it stays
+    // stored, and the slot stands for it again when its code comes back.
+    struct EarlierRow {
+        qint64 rowid = 0;
+        QString code;     // as the slot showed it then
+        QString duration; // box text
+        bool operator==(const EarlierRow&) const = default;
+    };
+    std::array<QList<EarlierRow>, kSlotCount> earlierRows;
 };
 
 // One slot's write to `műtétek`: its own row edited, or a row added.
@@ -189,6 +198,9 @@ public:
     //  - a slot that still shows the code of its own row (letter case
     //    aside) edits that row: the code and the duration as far as they
     //    were changed;
+    //  - a slot whose code was typed back to that of a row it stood for
+    //    earlier in this showing stands for that row again, editing it as
+    //    far as it differs;
     //  - any other slot with a code (one that showed no row, or whose code
     //    was typed over) adds a row; two slots of one code are two rows.
     // Anything written marks the episode typed in (`Manuális`).
@@ -205,7 +217,8 @@ public:
     // What the form counts as loaded once the changes are written and the
     // slots stand for `rows` (what modify() gave): every box as the form
     // showed it, except a blanked slot, which keeps the row it stood for and
-    // that row's code and duration, as the row is still stored so.
+    // that row's code and duration, as the row is still stored so. A slot
+    // that now stands for another row remembers the one it left.
     static LoadedEpisode loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
                                            const std::array<qint64, kSlotCount>& rows);
 

@@ -228,7 +228,8 @@ TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
 
 // A slot blanked and saved still stands for its row, which stays stored: a
 // later save of that slot, blank still or with the code typed back, adds no
-// row, and a duration typed into it goes to that row.
+// row, and a duration typed into it goes to that row. A slot typed over
+// adds a row for the new code; typed back, it stands for its old row again.
 TEST_F(SurgeryModify, aBlankedSlotKeepsItsRowThroughLaterModifications)
 {
     struct Step {
@@ -277,6 +278,31 @@ TEST_F(SurgeryModify, aBlankedSlotKeepsItsRowThroughLaterModifications)
                f.durations[1] = "00:45";
            },
            asStored}}},
+        {"typed over, typed back, typed over again",
+         {{"typed over", [](EpisodeRow&, EpisodeForm& f) { f.codes[1] = "16"; f.durations[1] = "00:50"; },
+           asStored + QStringList{"4|1|16|NULL|00:50:00|1"}},
+          {"typed back with its old duration",
+           [](EpisodeRow& r, EpisodeForm& f) {
+               r.fido = "09:10:00";
+               f.codes[1] = "13";
+               f.durations[1] = "00:45";
+           },
+           asStored + QStringList{"4|1|16|NULL|00:50:00|1"}},
+          {"typed over again, with another duration",
+           [](EpisodeRow&, EpisodeForm& f) {
+               f.codes[1] = "16";
+               f.durations[1] = "00:55";
+           },
+           asStored + QStringList{"4|1|16|NULL|00:55:00|1"}},
+          {"typed back, with a duration of its own",
+           [](EpisodeRow&, EpisodeForm& f) {
+               f.codes[1] = "13";
+               f.durations[1] = "00:40";
+           },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13|NULL|00:40:00|1", "4|1|16|NULL|00:55:00|1"}},
+          {"a code of its own", [](EpisodeRow&, EpisodeForm& f) { f.codes[1] = "17"; },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13|NULL|00:40:00|1", "4|1|16|NULL|00:55:00|1",
+            "5|1|17|NULL|00:40:00|1"}}}},
         {"an added surgery blanked, then typed back",
          {{"added", [](EpisodeRow&, EpisodeForm& f) { f.codes[2] = "15"; f.durations[2] = "00:10"; },
            asStored + QStringList{"4|1|15|NULL|00:10:00|1"}},
@@ -352,6 +378,22 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
                                            "3|1|13|NULL|00:45:00|1", "4|1|16|NULL|00:50:00|1"}));
     EXPECT_EQ(tableRows("Ráfkódok"), items);
     EXPECT_EQ(stored(1, "Fido").toString(), "09:10:00");
+
+    // Typed back, the slot is its old row again: no row of either code is
+    // added, and the new one stays.
+    const QStringList typedOver = surgeryTable();
+    w.Text9->setText("13");
+    w.MaskEdBox11->setText("00:45");
+    w.MaskEdBox4->setText("13:00");
+    modify();
+    EXPECT_EQ(surgeryTable(), typedOver);
+    EXPECT_EQ(stored(1, "Tido").toString(), "13:00:00");
+    w.Text9->setText("16");
+    w.MaskEdBox11->setText("00:50");
+    w.MaskEdBox2->setText("09:20");
+    modify();
+    EXPECT_EQ(surgeryTable(), typedOver);
+    EXPECT_EQ(stored(1, "Fido").toString(), "09:20:00");
 
     // Shown again, the kept surgery has its slot back.
     w.tete->trigger();
