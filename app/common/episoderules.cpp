@@ -154,6 +154,11 @@ std::optional<Message> outcomeProblem(const QString& code)
     return std::nullopt;
 }
 
+bool isStorableOutcome(const QString& code)
+{
+    return isBlank(code) || code == QLatin1String("0") || isValidOutcome(code);
+}
+
 // ---- code tables -------------------------------------------------------
 
 const std::array<CareType, 12>& careTypes()
@@ -200,6 +205,17 @@ const QStringList& outcomeList()
         QStringLiteral("B. Otthoni szakápolásra javasolt"),
     };
     return list;
+}
+
+int outcomeEntry(const QString& code)
+{
+    if (!isValidOutcome(code))
+        return -1;
+    const QStringList& list = outcomeList();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].startsWith(code + u'.'))
+            return i;
+    return -1;
 }
 
 const QStringList& wardSigns()
@@ -294,6 +310,10 @@ SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,
         return refuse(QStringLiteral("Üres felvételi idő!"), QString(), QStringLiteral("MaskEdBox2"));
     if (form.dischargeTime == kEmptyTime)
         return refuse(QStringLiteral("Üres távozási idő!"), QString(), QStringLiteral("MaskEdBox4"));
+    // The code box is checked when it is left, but a paste or a drop into
+    // the outcome list fills it without the clerk ever being in it.
+    if (!isStorableOutcome(form.outcome))
+        return refuse(QStringLiteral("Nem helyes érték!"), QStringLiteral("Hiba"), QStringLiteral("Text25"));
     if (felvitel && form.stored)
         return refuse(QStringLiteral("Feldolgozott rekordot nem lehet újra felvinni!"),
                       QStringLiteral("Figyelmeztetés"), QString());

@@ -76,6 +76,9 @@ QString normalisedSequence(const QString& text);
 
 bool isValidOutcome(const QString& code);
 std::optional<Message> outcomeProblem(const QString& code);
+// An outcome the save stores: a valid code, a blank (stored as "0") or
+// that "0" itself, which is how the form shows a blank once it is stored.
+bool isStorableOutcome(const QString& code);
 
 // ---- code tables -------------------------------------------------------
 
@@ -90,6 +93,9 @@ QString careTypeText(const QString& key);
 
 // Outcome list of Combo3: an empty first entry, then the eleven outcomes.
 const QStringList& outcomeList();
+// The entry of the list that an outcome code names (the one it begins
+// with); -1 for a code that names none ("0", a blank, anything invalid).
+int outcomeEntry(const QString& code);
 // Ward-sign list of Combo2.
 const QStringList& wardSigns();
 

@@ -389,15 +389,29 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
             if (!codeChanged && !durationChanged)
                 continue;
             const qint64 own = c.slotRows[k];
-            c.slotRows[k] = 0;
             if (isBlank(code))
                 continue;
+            c.slotRows[k] = 0;
             SurgeryWrite w{k, 0, loaded.form.codes[k], code, storedTime(now.durations[k])};
             if (own != 0 && dialect::compareNoCase(code, loaded.form.codes[k]) == 0) {
                 c.slotRows[k] = own;
                 w.rowid = own;
                 w.writesCode = codeChanged;
                 w.writesDuration = durationChanged;
+            } else {
+                // The code of a row the slot left earlier: that row again.
+                for (const LoadedEpisode::EarlierRow& e : loaded.earlierRows[k]) {
+                    if (dialect::compareNoCase(code, e.code) != 0)
+                        continue;
+                    c.slotRows[k] = e.rowid;
+                    w.rowid = e.rowid;
+                    w.loadedCode = e.code;
+                    w.writesCode = code != e.code;
+                    w.writesDuration = now.durations[k] != e.duration;
+                    break;
+                }
+                if (w.rowid != 0 && !w.writesCode && !w.writesDuration)
+                    continue;
             }
             c.surgeries.append(w);
         }
@@ -459,6 +473,31 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
         entry::copySurgeryDurationsToItems(*m_db, id);
     tx.commit();
     return rows;
+}
+
+LoadedEpisode EpisodeStore::loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
+                                              const std::array<qint64, kSlotCount>& rows)
+{
+    LoadedEpisode after;
+    after.form = now;
+    after.slotRows = rows;
+    after.earlierRows = loaded.earlierRows;
+    for (int k = 0; k < kSlotCount; ++k) {
+        if (rows[k] == loaded.slotRows[k]) {
+            if (!isBlank(now.codes[k]) || loaded.slotRows[k] == 0)
+                continue;
+            // Blanking wrote nothing: the slot still stands for its row as
+            // the row is stored, so the same code typed back is no change.
+            after.form.codes[k] = loaded.form.codes[k];
+            after.form.durations[k] = loaded.form.durations[k];
+            continue;
+        }
+        QList<LoadedEpisode::EarlierRow>& earlier = after.earlierRows[k];
+        earlier.removeIf([&](const LoadedEpisode::EarlierRow& e) { return e.rowid == rows[k]; });
+        if (loaded.slotRows[k] != 0)
+            earlier.append({loaded.slotRows[k], loaded.form.codes[k], loaded.form.durations[k]});
+    }
+    return after;
 }
 
 std::optional<EpisodeRow> EpisodeStore::load(qint64 azonosito) const

@@ -81,6 +81,15 @@ struct SurgeryRow {
 struct LoadedEpisode {
     EpisodeForm form;
     std::array<qint64, kSlotCount> slotRows{};
+    // A row a slot stood for before its code was typed over: it stays
+    // stored, and the slot stands for it again when its code comes back.
+    struct EarlierRow {
+        qint64 rowid = 0;
+        QString code;     // as the slot showed it then
+        QString duration; // box text
+        bool operator==(const EarlierRow&) const = default;
+    };
+    std::array<QList<EarlierRow>, kSlotCount> earlierRows;
 };
 
 // One slot's write to `műtétek`: its own row edited, or a row added.
@@ -105,7 +114,8 @@ struct EpisodeChanges {
     QList<std::pair<QString, QVariant>> fields; // column and value, in writing order
     QList<SurgeryWrite> surgeries;
     // The row each slot stands for once written: its own row when the slot
-    // is as loaded or edits it, none when blanked or still to be added.
+    // is as loaded, edits it or was blanked (the row stays stored), none
+    // when a row is still to be added.
     std::array<qint64, kSlotCount> slotRows{};
     bool isEmpty() const { return fields.isEmpty() && surgeries.isEmpty(); }
 };
@@ -211,10 +221,14 @@ public:
     // change. Slot by slot:
     //  - a slot as loaded writes nothing;
     //  - a slot whose code was blanked writes nothing, its row stays with
-    //    its items (a surgery goes only through its deletion);
+    //    its items (a surgery goes only through its deletion) and the slot
+    //    keeps it: the code typed back is that row again, not a new one;
     //  - a slot that still shows the code of its own row (letter case
     //    aside) edits that row: the code and the duration as far as they
     //    were changed;
+    //  - a slot whose code was typed back to that of a row it stood for
+    //    earlier in this showing stands for that row again, editing it as
+    //    far as it differs;
     //  - any other slot with a code (one that showed no row, or whose code
     //    was typed over) adds a row; two slots of one code are two rows.
     // Anything written marks the episode typed in (`Manuális`).
@@ -229,6 +243,14 @@ public:
     // Throws SaveError when the episode is not stored and DbError when a
     // write fails; nothing is changed then.
     std::array<qint64, kSlotCount> modify(const EpisodeChanges& changes);
+
+    // What the form counts as loaded once the changes are written and the
+    // slots stand for `rows` (what modify() gave): every box as the form
+    // showed it, except a blanked slot, which keeps the row it stood for and
+    // that row's code and duration, as the row is still stored so. A slot
+    // that now stands for another row remembers the one it left.
+    static LoadedEpisode loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
+                                           const std::array<qint64, kSlotCount>& rows);
 
     std::optional<EpisodeRow> load(qint64 azonosito) const;
     // The converted record of a key in `konv` as stored now; none when it is

@@ -45,15 +45,20 @@ QColor keptColour()
 }
 
 // Paints a control's text; an invalid colour gives back the system's
-// window-text colour.
+// window-text colour. Only the enabled look is painted: a control disabled
+// (the entry frame while the code search or the picker is open) shows the
+// system's disabled text, whatever colour it has when enabled.
 void paintText(QWidget* w, const QColor& colour)
 {
     if (!w)
         return;
     QPalette p = w->palette();
     const QPalette system = QApplication::palette(w);
-    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        p.setColor(role, colour.isValid() ? colour : system.color(role));
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            p.setColor(group, role, colour.isValid() ? colour : system.color(group, role));
+        p.setColor(QPalette::Disabled, role, system.color(QPalette::Disabled, role));
+    }
     w->setPalette(p);
 }
 
@@ -164,6 +169,9 @@ void kezdo::connectEpisodeHandlers()
     if (ward)
         return;
     ev.onChange(Combo3, [this] { Combo3_Change(); });
+    // Only a pick from the list is a Click: the editable box would also take
+    // the entry matching its text as picked on Enter or on leaving it.
+    disconnect(Combo3->lineEdit(), &QLineEdit::editingFinished, Combo3.get(), nullptr);
     connect(Combo3, &QComboBox::activated, this, [this](int) { Combo3_Click(); });
     ev.onLostFocus(Text25, [this] { Text25_LostFocus(); });
     ev.onClick(SSCommand30, [this] { SSCommand30_Click(); });
@@ -226,10 +234,24 @@ void focusControl(kezdo& w, const QString& name)
         control->setFocus();
 }
 
+// The outcome code and, in the list, the entry it names (none for a code
+// that names none), so the list never shows an outcome of the episode
+// shown before. Putting the entry there is no choice of the clerk's.
+void showOutcome(kezdo& w, const QString& code)
+{
+    if (!w.Text25)
+        return;
+    w.Text25->setText(code);
+    const QSignalBlocker quiet(w.Combo3.get());
+    w.Combo3->setCurrentIndex(outcomeEntry(code));
+    if (w.Combo3->currentIndex() < 0)
+        w.Combo3->setEditText(QString());
+}
+
 void showKonvRecord(kezdo& w, const episode::KonvFormFields& f)
 {
     w.showKonvHeader(f);
-    w.Text25->setText(f.text25);
+    showOutcome(w, f.text25);
     for (int k = 0; k < kSlotCount; ++k)
         w.slotCode(k)->setText(f.codes[k]);
 }
@@ -270,7 +292,7 @@ void kezdo::fel_Click()
 
     Text23->clear();
     Text24->clear();
-    Text25->setText(QStringLiteral("3"));
+    showOutcome(*this, QStringLiteral("3"));
 
     // Every set-up starts clean: saving adds a new episode.
     SSCommand30->hide();
@@ -994,9 +1016,9 @@ void kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
     if (changes.isEmpty())
         return;
     const auto rows = store.modify(changes);
-    // What was written is on screen now: the next modification starts from it.
-    loadedEpisode->form = form;
-    loadedEpisode->slotRows = rows;
+    // The next modification starts from what is stored now: what was
+    // written, and the rows of blanked slots, which stay.
+    *loadedEpisode = EpisodeStore::loadedAfterModify(*loadedEpisode, form, rows);
 }
 
 // After a save the form shows what was stored: a blank sequence number and
@@ -1006,7 +1028,7 @@ void kezdo::showStoredForms()
     if (isBlank(Text14->text()))
         Text14->setText(QStringLiteral("0"));
     if (isBlank(Text25->text()))
-        Text25->setText(QStringLiteral("0"));
+        showOutcome(*this, QStringLiteral("0"));
 }
 
 // A new episode joins the walk, as a row added through it would: re-read the
@@ -1052,8 +1074,7 @@ void kezdo::showEpisodeHeader(const episode::EpisodeRow& r)
     SSCheck2->setChecked(r.vjel);
     Label1->setText(QString::number(r.azonosito));
     Text14->setText(r.tsor);
-    if (Text25)
-        Text25->setText(r.tovsors);
+    showOutcome(*this, r.tovsors);
     Label4->setText(shownCareType(r.intTipus));
     SSPanel22->setCaption(institutionIdentifier(Text6->text(), Label4->text(), DBCombo1->text()));
 }

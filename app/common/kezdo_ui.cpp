@@ -546,6 +546,9 @@ void kezdo::setupOutcome()
     Combo3 = named(new QComboBox(f), "Combo3");
     Combo3->setGeometry(564, 84, 320, 24);
     Combo3->setEditable(true);
+    // The clerk may type into the box, but the list stays the outcomes:
+    // Enter adds nothing to it.
+    Combo3->setInsertPolicy(QComboBox::NoInsert);
     Combo3->addItems(episode::outcomeList());
     caption(f, QStringLiteral("Kód:"), QRect(892, 84, 30, 24), "Text25");
     Text25 = textBox(f, "Text25", QRect(924, 84, 28, 24), 1);
@@ -789,7 +792,7 @@ void kezdo::setupOtherFrames()
     Text16 = textBox(SSFrame5, "Text16", QRect(150, 110, 70, 24), 4);
     Combo1 = named(new QComboBox(SSFrame5), "Combo1");
     Combo1->setGeometry(230, 110, 70, 24);
-    Text28 = textBox(SSFrame5, "Text28", QRect(150, 146, 70, 24));
+    Text28 = textBox(SSFrame5, "Text28", QRect(150, 146, 70, 24), 4);
     Combo4 = named(new QComboBox(SSFrame5), "Combo4");
     Combo4->setGeometry(230, 146, 70, 24);
     for (QComboBox* c : {Combo1, Combo4}) {

@@ -304,6 +304,12 @@ bool stepsOrOpens(const QKeyEvent* key)
     }
 }
 
+bool opensOnly(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
 class ListBoxGuard : public QObject {
 public:
     using QObject::QObject;
@@ -328,8 +334,18 @@ protected:
             }
             break;
         case QEvent::KeyPress:
-            if (QComboBox* box = boxTurnedBy(watched); box && stepsOrOpens(static_cast<QKeyEvent*>(event)))
-                followShownText(box);
+            if (QComboBox* box = boxTurnedBy(watched)) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (opensOnly(key)) {
+                    // Alt with an arrow opens the list, as F4 does; it steps
+                    // nowhere, so only a pick from the list changes the box.
+                    followShownText(box);
+                    box->showPopup();
+                    return true;
+                }
+                if (stepsOrOpens(key))
+                    followShownText(box);
+            }
             break;
         case QEvent::MouseButtonPress:
             if (auto* box = qobject_cast<QComboBox*>(watched))

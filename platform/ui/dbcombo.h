@@ -109,6 +109,9 @@ private:
     QString m_keptText;
 };
 
+// Alt+Up and Alt+Down open a list box's list and step nowhere: the closed
+// box changes only by a pick from the list or a plain arrow key.
+//
 // The mouse wheel turns no list box that the clerk has not put the focus in:
 // over such a box it scrolls whatever holds the box, and it never puts the
 // focus there itself. guardListBox() puts the rule on one box;

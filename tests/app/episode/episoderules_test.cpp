@@ -135,6 +135,10 @@ TEST(CodeTables, careTypesOutcomesAndWardSigns)
     EXPECT_EQ(outcomeList().first(), "");
     EXPECT_EQ(outcomeList()[4], "4. Meghalt");
     EXPECT_EQ(outcomeList().last(), "B. Otthoni szakápolásra javasolt");
+    for (int entry = 1; entry < outcomeList().size(); ++entry)
+        EXPECT_EQ(outcomeEntry(firstChar(outcomeList()[entry])), entry);
+    for (const char* none : {"", "0", " ", "a", "C", "1."})
+        EXPECT_EQ(outcomeEntry(none), -1) << none;
     EXPECT_EQ(wardSigns(), (QStringList{"0 - Saját osztály", "1 - Intézeten belüli osztály", "2 - Másik intézet"}));
 
     EXPECT_EQ(institutionIdentifier("1234", "E = egynapos ellátás", "0101"), "1234E0101");
@@ -211,6 +215,12 @@ TEST(SaveChecks, firstFailingStepInOrder)
          "Üres felvételi idő!", "", "MaskEdBox2", true},
         {"discharge time", M, F, [](EpisodeForm& f) { f.dischargeTime = kEmptyTime; f.stored = true; },
          "Üres távozási idő!", "", "MaskEdBox4", true},
+        {"outcome pasted into the list, on entry", M, F, [](EpisodeForm& f) { f.outcome = "X"; f.stored = true; },
+         "Nem helyes érték!", "Hiba", "Text25", true},
+        {"outcome in small letters, processing", P, F, [](EpisodeForm& f) { f.outcome = "a"; },
+         "Nem helyes érték!", "Hiba", "Text25", true},
+        {"outcome no code, modify", R, Mo, [](EpisodeForm& f) { f.outcome = "C"; },
+         "Nem helyes érték!", "Hiba", "Text25", true},
         {"already stored", M, F, [](EpisodeForm& f) { f.stored = true; },
          "Feldolgozott rekordot nem lehet újra felvinni!", "Figyelmeztetés", "", true},
         {"modify ignores ward fields in review", R, Mo,
@@ -252,6 +262,16 @@ TEST(SaveChecks, passingFormsAndTheConfirmation)
                   .verdict,
               SaveVerdict::Go);
     EXPECT_EQ(question, "Biztos fe akarja venni?");
+
+    // Every outcome that names an entry passes, and so does a blank, which
+    // is stored as "0", and that "0" shown again.
+    for (const char* outcome : {"1", "9", "A", "B", "", " ", "0"})
+        for (SaveButton button : {SaveButton::Felvitel, SaveButton::Modosit}) {
+            EpisodeForm f = validForm(button == SaveButton::Felvitel ? Mode::Manual : Mode::Review);
+            f.outcome = outcome;
+            EXPECT_EQ(runSaveChecks(f, button, [](const Message&) { return true; }).verdict, SaveVerdict::Go)
+                << '"' << outcome << '"';
+        }
 
     // No at the confirmation: nothing further is checked or reported.
     EpisodeForm blank = validForm(Mode::Manual);

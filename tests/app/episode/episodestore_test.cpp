@@ -196,9 +196,9 @@ TEST_F(EpisodeStoreTest, modifyRewritesTheEpisodeOfItsIdentifierAndKeepsSurgerie
     edited.careTypeCaption = "K = kúraszerű ellátás";
     edited.codes[0] = "33333"; // changed code: a row of its own, the old one stays
     edited.durations[0] = "00:45";
-    edited.codes[1] = "";      // taken out of its slot: stays as stored
+    edited.codes[1] = "";      // taken out of its slot: stays as stored, and the slot's own
     const std::array<qint64, kSlotCount> rows = store.modify(store.changesSinceLoad(loaded, edited));
-    EXPECT_EQ(rows, (std::array<qint64, kSlotCount>{5}));
+    EXPECT_EQ(rows, (std::array<qint64, kSlotCount>{5, 2}));
 
     const auto one = store.load(1);
     EXPECT_EQ(one->tSzam, "111111111");

@@ -1170,6 +1170,18 @@ TEST_P(StoredEpisode, touchingTheWardBoxWithoutAPickChangesNothingShownOrStored)
              EXPECT_FALSE(list()->isVisible());
              focusOn(w.Text3);
          }},
+        {"Alt+Up and Alt+Down in the closed box open the list and step nowhere", [&] {
+             focusOn(w.DBCombo1);
+             for (Qt::Key arrow : {Qt::Key_Up, Qt::Key_Down}) {
+                 QTest::keyClick(QApplication::focusWidget(), arrow, Qt::AltModifier);
+                 QApplication::processEvents();
+                 EXPECT_TRUE(list()->isVisible());
+                 EXPECT_EQ(w.DBCombo1->text(), "0211");
+                 keyTo(list(), Qt::Key_Escape);
+                 EXPECT_FALSE(list()->isVisible());
+             }
+             focusOn(w.Text3);
+         }},
         {"open the list and close it without a choice", [&] {
              w.DBCombo1->showPopup();
              QApplication::processEvents();
@@ -1441,7 +1453,205 @@ TEST_P(StoredEpisode, loadingShowsExactlyTheStoredEpisodeOrSaysThereIsNone)
     }
 }
 
+// While the code search is open the entry frame is disabled, and its boxes
+// look it: the patient fields painted as kept, and those given back the
+// system's colour, show the system's disabled text; enabled again, the kept
+// ones are dark red again.
+TEST_P(StoredEpisode, theDisabledEntryFrameLooksDisabledWhateverItsBoxesArePaintedWhenEnabled)
+{
+    kezdo& w = *window;
+    w.fel->trigger();
+    fillManualHeader("987654321");
+    w.SSCheck6->setChecked(true);
+    w.uresit();
+    const QColor kept = platform::legacyColor(0xC0);
+    struct Box {
+        QWidget* box;
+        bool kept;
+    };
+    const Box boxes[] = {{w.Text3, true},      {w.Text4, true},   {w.MaskEdBox1, true},
+                         {w.SSCheck6, true},   {w.SSCheck4, false}};
+    w.SSCheck4->setChecked(true);
+    w.SSCheck4->setChecked(false);
+    auto text = [](QWidget* box, QPalette::ColorGroup group) {
+        return box->palette().color(group, qobject_cast<QLineEdit*>(box) ? QPalette::Text : QPalette::WindowText);
+    };
+    auto systemText = [&](QWidget* box, QPalette::ColorGroup group) {
+        return QApplication::palette(box).color(group,
+                                                qobject_cast<QLineEdit*>(box) ? QPalette::Text : QPalette::WindowText);
+    };
+    ASSERT_NE(systemText(w.Text3, QPalette::Disabled), systemText(w.Text3, QPalette::Active));
+
+    w.SSCommand19->click();
+    ASSERT_TRUE(w.SSFrame6->isVisible());
+    ASSERT_FALSE(w.SSFrame1->isEnabled());
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.box->objectName().toStdString());
+        EXPECT_FALSE(b.box->isEnabled());
+        EXPECT_EQ(text(b.box, QPalette::Disabled), systemText(b.box, QPalette::Disabled));
+        EXPECT_EQ(text(b.box, QPalette::Active), b.kept ? kept : systemText(b.box, QPalette::Active));
+    }
+    w.SSCommand21->click();
+    ASSERT_TRUE(w.SSFrame1->isEnabled());
+    EXPECT_EQ(w.Text3->palette().color(QPalette::Text), kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, StoredEpisode, ::testing::Bool(), programName);
+
+// ---- the outcome list and its code box (the surgical program's) ----------------
+
+// Episodes 1 to 4 stored with the outcomes 4, "0" (a blank), B and X (no
+// outcome at all).
+class OutcomeBox : public StoredEpisode {
+protected:
+    void SetUp() override
+    {
+        StoredEpisode::SetUp();
+        int id = 1;
+        for (const char* outcome : {"4", "0", "B", "X"})
+            entered()->exec("update alap set tovsors = ? where Azonosito = ?", {outcome, id++});
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        platform::Events::flush();
+        QApplication::processEvents();
+    }
+    void keysTo(QWidget* control, std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys)
+    {
+        focusOn(control);
+        for (const auto& [key, modifiers] : keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settle();
+    }
+};
+
+TEST_P(OutcomeBox, everyLoadShowsTheEntryOfTheStoredOutcomeOrNone)
+{
+    kezdo& w = *window;
+    const QStringList entries = {"4. Meghalt", "", "B. Otthoni szakápolásra javasolt", ""};
+    const QStringList codes = {"4", "0", "B", "X"};
+    w.tete->trigger();
+    for (int step = 0; step < 7; ++step) {
+        // Forward to episode 4, then back to episode 1.
+        const int at = step < 4 ? step : 6 - step;
+        SCOPED_TRACE(at + 1);
+        ASSERT_EQ(w.Label1->text(), QString::number(at + 1));
+        EXPECT_EQ(w.Text25->text(), codes[at]);
+        EXPECT_EQ(w.Combo3->currentText(), entries[at]);
+        EXPECT_EQ(w.Combo3->count(), 12);
+        (step < 3 ? w.SSCommand16 : w.SSCommand15)->click();
+    }
+    // Manual entry starts from "3" and shows its entry.
+    w.SSCommand2->click();
+    w.fel->trigger();
+    EXPECT_EQ(w.Text25->text(), "3");
+    EXPECT_EQ(w.Combo3->currentText(), "3. Otthonába bocsátva");
+}
+
+// Enter in the list is no pick, and adds nothing to the list; an outcome code
+// that names no outcome is refused by the save, which sends the clerk to the
+// code box; a blank code is stored as "0".
+TEST_P(OutcomeBox, onlyAPickOrATypedValidCodeChangesTheStoredOutcome)
+{
+    kezdo& w = *window;
+    struct Case {
+        const char* name;
+        std::function<void()> touch;
+        QString shownCode;   // Text25 after the touch
+        QString storedAfter; // tovsors after "Módosít"; empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"Enter in the untouched list", [&] { keysTo(w.Combo3, {{Qt::Key_Return, Qt::NoModifier}}); }, "4", "4"},
+        {"a code typed into the code box, then Enter in the list",
+         [&] {
+             focusOn(w.Text25);
+             w.Text25->selectAll();
+             QTest::keyClicks(w.Text25, "7");
+             keysTo(w.Combo3, {{Qt::Key_Return, Qt::NoModifier}});
+         },
+         "7", "7"},
+        {"a text typed into the list, then Enter",
+         [&] {
+             focusOn(w.Combo3);
+             w.Combo3->lineEdit()->selectAll();
+             QTest::keyClicks(QApplication::focusWidget(), "Valami");
+             keysTo(w.Combo3, {{Qt::Key_Return, Qt::NoModifier}});
+         },
+         "V", ""},
+        {"a text pasted into the list",
+         [&] {
+             QApplication::clipboard()->setText("X-ray");
+             keysTo(w.Combo3, {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}});
+         },
+         "X", ""},
+        {"a zero pasted into the list",
+         [&] {
+             QApplication::clipboard()->setText("0");
+             keysTo(w.Combo3, {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}});
+         },
+         "0", "0"},
+        {"the code in small letters",
+         [&] {
+             w.Text25->setText("b");
+         },
+         "b", ""},
+        {"the code box emptied", [&] { w.Text25->clear(); }, "", "0"},
+        {"a pick from the open list",
+         [&] {
+             focusOn(w.Combo3);
+             w.Combo3->showPopup();
+             settle();
+             w.Combo3->view()->setCurrentIndex(w.Combo3->model()->index(10, 0));
+             QTest::keyClick(w.Combo3->view(), Qt::Key_Return);
+             settle();
+         },
+         "A", "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec("update alap set tovsors = '4' where Azonosito = 1");
+        reviewEpisode(1);
+        ASSERT_EQ(w.Combo3->currentText(), "4. Meghalt");
+        c.touch();
+        EXPECT_EQ(w.Text25->text(), c.shownCode);
+        EXPECT_EQ(w.Combo3->count(), 12);
+        EXPECT_EQ(w.Combo3->findText("Valami"), -1);
+        focusOn(w.Text3);
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        w.SSCommand30->click();
+        settle();
+        if (c.storedAfter.isEmpty()) {
+            ASSERT_EQ(boxes.texts(), (QStringList{"Biztos fe akarja venni?", "Nem helyes érték!"}));
+            EXPECT_EQ(boxes.shown().last().title, "Hiba");
+            EXPECT_EQ(QApplication::focusWidget(), w.Text25.get());
+            EXPECT_EQ(stored(1, "tovsors").toString(), "4");
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{"Biztos fe akarja venni?"});
+            EXPECT_EQ(stored(1, "tovsors").toString(), c.storedAfter);
+        }
+        boxes->clear();
+        w.SSCommand2->click();
+    }
+
+    // "Felvitel" refuses a pasted outcome the same way and stores nothing.
+    w.fel->trigger();
+    fillManualHeader("555555555");
+    QApplication::clipboard()->setText("Z");
+    keysTo(w.Combo3, {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}});
+    focusOn(w.Text3);
+    const int episodes = count("select count(*) from alap");
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    w.SSCommand1->click();
+    settle();
+    EXPECT_EQ(boxes.texts(), (QStringList{"Biztos fel akarja venni?", "Nem helyes érték!"}));
+    EXPECT_EQ(QApplication::focusWidget(), w.Text25.get());
+    EXPECT_EQ(count("select count(*) from alap"), episodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(SurgicalProgram, OutcomeBox, ::testing::Values(false), programName);
 
 // ---- "Törlés a műtétekből!": review's own, for the episode on show --------------
 

@@ -255,6 +255,122 @@ TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
     }
 }
 
+// A slot blanked and saved still stands for its row, which stays stored: a
+// later save of that slot, blank still or with the code typed back, adds no
+// row, and a duration typed into it goes to that row. A slot typed over
+// adds a row for the new code; typed back, it stands for its old row again.
+TEST_F(SurgeryModify, aBlankedSlotKeepsItsRowThroughLaterModifications)
+{
+    struct Step {
+        const char* name;
+        std::function<void(EpisodeRow&, EpisodeForm&)> edit;
+        QStringList surgeriesAfter; // rows of episode 1
+    };
+    const QStringList asStored = {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13|NULL|00:45:00|1"};
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"blanked, then typed back",
+         {{"blanked, admission time changed", [](EpisodeRow& r, EpisodeForm& f) { r.fido = "09:10:00"; f.codes[1] = ""; },
+           asStored},
+          {"typed back, discharge time changed",
+           [](EpisodeRow& r, EpisodeForm& f) {
+               r.tido = "13:00:00";
+               f.codes[1] = "13";
+           },
+           asStored},
+          {"its duration changed", [](EpisodeRow&, EpisodeForm& f) { f.durations[1] = "00:50"; },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13|NULL|00:50:00|1"}}}},
+        {"blanked, saved twice, then typed back in other letters with a duration",
+         {{"blanked", [](EpisodeRow& r, EpisodeForm& f) { r.fido = "09:10:00"; f.codes[0] = " "; }, asStored},
+          {"still blank", [](EpisodeRow& r, EpisodeForm&) { r.tido = "13:00:00"; }, asStored},
+          {"typed back",
+           [](EpisodeRow&, EpisodeForm& f) {
+               f.codes[0] = "12";
+               f.durations[0] = "01:00";
+           },
+           {"2|1|12|Első beavatkozás|01:00:00|1", "3|1|13|NULL|00:45:00|1"}}}},
+        {"blanked together with its duration, then both typed back",
+         {{"blanked",
+           [](EpisodeRow& r, EpisodeForm& f) {
+               r.fido = "09:10:00";
+               f.codes[1] = "";
+               f.durations[1] = kEmptyTime;
+           },
+           asStored},
+          {"typed back",
+           [](EpisodeRow& r, EpisodeForm& f) {
+               r.tido = "13:00:00";
+               f.codes[1] = "13";
+               f.durations[1] = "00:45";
+           },
+           asStored}}},
+        {"typed over, typed back, typed over again",
+         {{"typed over", [](EpisodeRow&, EpisodeForm& f) { f.codes[1] = "16"; f.durations[1] = "00:50"; },
+           asStored + QStringList{"4|1|16|NULL|00:50:00|1"}},
+          {"typed back with its old duration",
+           [](EpisodeRow& r, EpisodeForm& f) {
+               r.fido = "09:10:00";
+               f.codes[1] = "13";
+               f.durations[1] = "00:45";
+           },
+           asStored + QStringList{"4|1|16|NULL|00:50:00|1"}},
+          {"typed over again, with another duration",
+           [](EpisodeRow&, EpisodeForm& f) {
+               f.codes[1] = "16";
+               f.durations[1] = "00:55";
+           },
+           asStored + QStringList{"4|1|16|NULL|00:55:00|1"}},
+          {"typed back, with a duration of its own",
+           [](EpisodeRow&, EpisodeForm& f) {
+               f.codes[1] = "13";
+               f.durations[1] = "00:40";
+           },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13|NULL|00:40:00|1", "4|1|16|NULL|00:55:00|1"}},
+          {"a code of its own", [](EpisodeRow&, EpisodeForm& f) { f.codes[1] = "17"; },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13|NULL|00:40:00|1", "4|1|16|NULL|00:55:00|1",
+            "5|1|17|NULL|00:40:00|1"}}}},
+        {"an added surgery blanked, then typed back",
+         {{"added", [](EpisodeRow&, EpisodeForm& f) { f.codes[2] = "15"; f.durations[2] = "00:10"; },
+           asStored + QStringList{"4|1|15|NULL|00:10:00|1"}},
+          {"blanked", [](EpisodeRow& r, EpisodeForm& f) { r.fido = "09:10:00"; f.codes[2] = ""; },
+           asStored + QStringList{"4|1|15|NULL|00:10:00|1"}},
+          {"typed back", [](EpisodeRow& r, EpisodeForm& f) { r.tido = "13:00:00"; f.codes[2] = "15"; },
+           asStored + QStringList{"4|1|15|NULL|00:10:00|1"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec("delete from műtétek where rowid > 1");
+        addSurgery(1, "12", "Első beavatkozás", "01:30:00");
+        addSurgery(1, "13", QVariant(), "00:45:00");
+        entered()->exec("update alap set Fido = '08:05:00', Tido = '12:40:00' where Azonosito = 1");
+
+        EpisodeStore store(entered(), converted());
+        const SlotContents shown = slotsFromSurgeries(store.surgeries("1"));
+        LoadedEpisode loaded;
+        loaded.form = reviewForm(storedHeader(1));
+        loaded.form.codes = shown.codes;
+        loaded.form.durations = shown.durations;
+        loaded.slotRows[0] = 2;
+        loaded.slotRows[1] = 3;
+        EpisodeRow row = storedHeader(1);
+        EpisodeForm form = loaded.form;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.name);
+            step.edit(row, form);
+            form.admissionTime = shownTime(row.fido);
+            form.dischargeTime = shownTime(row.tido);
+            const std::array<qint64, kSlotCount> rows = store.modify(store.changesSinceLoad(loaded, form));
+            loaded = EpisodeStore::loadedAfterModify(loaded, form, rows);
+            EXPECT_EQ(surgeryTable().mid(1), step.surgeriesAfter);
+            EXPECT_EQ(store.load(1)->fido, row.fido);
+            EXPECT_EQ(store.load(1)->tido, row.tido);
+        }
+    }
+}
+
 // The filed case, through the window: "Tételesen", a slot emptied or typed
 // over, "Módosít" and Yes.
 TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
@@ -292,11 +408,63 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:00:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL"}));
     EXPECT_EQ(stored(1, "Fido").toString(), "09:10:00");
 
+    // Typed back, the slot is its old row again: no row of either code is
+    // added, and the new one stays.
+    const QStringList typedOver = surgeryTable();
+    w.Text9->setText("13");
+    w.MaskEdBox11->setText("00:45");
+    w.MaskEdBox4->setText("13:00");
+    modify();
+    EXPECT_EQ(surgeryTable(), typedOver);
+    EXPECT_EQ(stored(1, "Tido").toString(), "13:00:00");
+    w.Text9->setText("16");
+    w.MaskEdBox11->setText("00:50");
+    w.MaskEdBox2->setText("09:20");
+    modify();
+    EXPECT_EQ(surgeryTable(), typedOver);
+    EXPECT_EQ(stored(1, "Fido").toString(), "09:20:00");
+
     // Shown again, the kept surgery has its slot back.
     w.tete->trigger();
     EXPECT_EQ(w.Text23->text(), "12");
     EXPECT_EQ(w.Text9->text(), "13");
     EXPECT_EQ(w.Text29->text(), "16");
+}
+
+// Through the window: a slot emptied and saved with another change, then
+// its code typed back and saved with a further change, stores no second row
+// of that code; a duration typed into it then edits its own row.
+TEST_F(SurgeryModify, aCodeTypedBackIntoItsBlankedSlotIsItsOwnRowAgain)
+{
+    kezdo& w = open();
+    w.tete->trigger();
+    ASSERT_EQ(w.Text9->text(), "13");
+    auto modify = [&] {
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        w.SSCommand30->click();
+        EXPECT_EQ(boxes.texts(), QStringList{"Biztos fe akarja venni?"});
+    };
+    const QStringList asStored = surgeryTable();
+    const QStringList items = tableRows("Ráfkódok");
+
+    w.Text9->setText("");
+    w.MaskEdBox2->setText("09:10");
+    modify();
+    EXPECT_EQ(surgeryTable(), asStored);
+    EXPECT_EQ(stored(1, "Fido").toString(), "09:10:00");
+
+    w.Text9->setText("13");
+    w.MaskEdBox4->setText("13:00");
+    modify();
+    EXPECT_EQ(surgeryTable(), asStored);
+    EXPECT_EQ(stored(1, "Tido").toString(), "13:00:00");
+
+    w.MaskEdBox11->setText("00:50");
+    modify();
+    EXPECT_EQ(surgeryTable(), (QStringList{"1|2|14|Másik epizódé|01:00:00|1", "2|1|12|Első beavatkozás|01:30:00|1",
+                                           "3|1|13|NULL|00:50:00|1"}));
+    EXPECT_EQ(tableRows("Ráfkódok"), items);
 }
 
 } // namespace

@@ -223,6 +223,30 @@ TEST_F(PeriodDialog, year_boxes_take_digits_only)
     EXPECT_EQ(w.Combo1->currentText(), "");
 }
 
+// A year has four digits: the start and the end year box take no more, in
+// either program.
+static void yearBoxesTakeFourDigits(kezdo& w, const std::function<void(QWidget*, const QString&)>& typeInto)
+{
+    w.talviron->trigger();
+    w.Check1->click();
+    for (QLineEdit* year : {w.Text16.get(), w.Text28.get()}) {
+        SCOPED_TRACE(year->objectName().toStdString());
+        year->clear();
+        typeInto(year, QStringLiteral("20051231"));
+        EXPECT_EQ(year->text(), "2005");
+    }
+}
+
+TEST_F(PeriodDialog, year_boxes_take_four_digits)
+{
+    yearBoxesTakeFourDigits(open(), [this](QWidget* box, const QString& text) { typeInto(box, text); });
+}
+
+TEST_F(WardPeriodDialog, year_boxes_take_four_digits)
+{
+    yearBoxesTakeFourDigits(open(), [this](QWidget* box, const QString& text) { typeInto(box, text); });
+}
+
 TEST_F(PeriodDialog, run_refusals_keep_the_dialog_open)
 {
     kezdo& w = open();
