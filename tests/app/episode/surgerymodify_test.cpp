@@ -446,7 +446,7 @@ TEST_F(SurgeryModify, aCodeTypedBackIntoItsBlankedSlotIsItsOwnRowAgain)
         EXPECT_EQ(boxes.texts(), QStringList{"Biztos fe akarja venni?"});
     };
     const QStringList asStored = surgeryTable();
-    const QStringList items = tableRows("Ráfkódok");
+    const QStringList items = itemTable();
 
     w.Text9->setText("");
     w.MaskEdBox2->setText("09:10");
@@ -464,7 +464,10 @@ TEST_F(SurgeryModify, aCodeTypedBackIntoItsBlankedSlotIsItsOwnRowAgain)
     modify();
     EXPECT_EQ(surgeryTable(), (QStringList{"1|2|14|Másik epizódé|01:00:00|1", "2|1|12|Első beavatkozás|01:30:00|1",
                                            "3|1|13|NULL|00:50:00|1"}));
-    EXPECT_EQ(tableRows("Ráfkódok"), items);
+    // The items keep their rows; the episode's take their surgeries' stored
+    // durations, the other episode's stay as they were.
+    EXPECT_EQ(items, (QStringList{"1|1|G100|12|NULL", "2|1|G200|13|NULL", "3|2|G100|14|NULL"}));
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13|00:50:00", "3|2|G100|14|NULL"}));
 }
 
 } // namespace
