@@ -246,8 +246,9 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
     const QVector<QVariant> shown = rs.shownRow();
     const QVariant shownEpisode = shown.value(rs.fieldIndex(QStringLiteral("Azonosito")));
     // A row that reads as deleted (another program deleted it, or its key
-    // now names another episode's surgery) is no surgery to delete.
-    if (!shownEpisode.isValid())
+    // now names another episode's surgery or another row) is no surgery to
+    // delete, nor to ask about.
+    if (!shownEpisode.isValid() || !rs.storedAsShown(shown))
         throw platform::db::DbError::rowGone(surgeries.database()->path());
     // Only a surgery of the episode on show: the connection may still list
     // the surgeries of an episode shown before.

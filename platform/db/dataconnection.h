@@ -294,6 +294,10 @@ public:
     // stored under the key since.
     QVector<QVariant> shownRow() const;
     QVariant shownValue(const QString& field) const;
+    // Whether the current row is stored now as `asShown`: a look before a
+    // question, so that none is asked about a row gone; the write looks
+    // again.
+    bool storedAsShown(const QVector<QVariant>& asShown) const;
     bool editing() const;
 
     QStringList fieldNames() const;

@@ -1297,6 +1297,16 @@ QVector<QVariant> Recordset::shownRow() const
     return d->row(d->pos);
 }
 
+bool Recordset::storedAsShown(const QVector<QVariant>& asShown) const
+{
+    if (!d->atRow())
+        return false;
+    if (!d->keyset)
+        return d->row(d->pos) == asShown;
+    const std::optional<qint64> key = d->idAt(d->pos);
+    return key && d->storedAs(*key, asShown);
+}
+
 QVariant Recordset::shownValue(const QString& field) const
 {
     const int c = d->requireField(field);

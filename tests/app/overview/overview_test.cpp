@@ -480,7 +480,9 @@ void OverviewTest::expectDeleteGoesOnlyForTheEpisodeShown()
             service.whileOpen = [&] {
                 otherProgramWrites();
                 // The grid behind the box paints the row as stored now.
+                QApplication::processEvents();
                 w.DBGrid1->viewport()->repaint();
+                EXPECT_EQ(w.DBGrid1->model()->index(1, 0).data().toString(), "11");
             };
         } else {
             otherProgramWrites();
