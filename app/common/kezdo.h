@@ -435,6 +435,9 @@ public:
     platform::db::DataConnection* Data10 = nullptr;
     platform::db::DataConnection* Data11 = nullptr; // none in the ward program
     platform::db::DataConnection* Data12 = nullptr;
+    // The episodes a list shows in DBGrid5: a selection of its own, so that
+    // the review's walk over Data3 stays where it was.
+    platform::db::DataConnection* listedEpisodes = nullptr;
     // The three database files, opened from the working folder.
     std::shared_ptr<platform::db::Database> enteredData() const { return m_enteredData; }
     std::shared_ptr<platform::db::Database> codeTables() const { return m_codeTables; }

@@ -56,6 +56,7 @@ void kezdo::setupData()
     Data8 = connection("Data8", m_enteredData, QStringLiteral("Ráfkódok"));
     Data9 = connection("Data9", m_enteredData, QStringLiteral("intadatok"));
     Data10 = connection("Data10", m_convertedData, QStringLiteral("konv"));
+    listedEpisodes = connection("listedEpisodes", m_enteredData, QString());
     if (!ward) {
         Data5 = connection("Data5", m_codeTables, QStringLiteral("GYOGYSZM"));
         Data6 = connection("Data6", m_enteredData, QStringLiteral("műtétek"));
@@ -89,7 +90,7 @@ void kezdo::bindControls()
     });
     DBGrid1->setColumnWidth(1, 110);
     DBGrid1->setColumnWidth(2, 300);
-    DBGrid5->setDataSource(Data3, fieldColumns({"Azonosito", "Int_kod", "Int_tipus", "T_szam", "Taj", "Tsor", "Fdat",
+    DBGrid5->setDataSource(listedEpisodes, fieldColumns({"Azonosito", "Int_kod", "Int_tipus", "T_szam", "Taj", "Tsor", "Fdat",
                                                 "Fido", "Okod", "Tdat", "Tido", "Ojele", "Vjel", "Manuális"}));
     if (ward) {
         ward->bindData();

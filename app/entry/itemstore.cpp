@@ -229,13 +229,16 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
                          QStringLiteral("Figyelmeztetés"));
         return ItemDeletion::NoneSelected;
     }
+    // The item asked about is the one the grid showed: it goes only while
+    // it is still stored as shown.
+    const QVector<QVariant> shown = rs.shownRow();
     if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
                          QStringLiteral("Kérdés"))
         != platform::MsgResult::Yes)
         return ItemDeletion::Declined;
 
     const int position = rs.absolutePosition();
-    rs.deleteCurrent();
+    rs.deleteCurrent(shown);
     const int remaining = rs.recordCount();
     if (remaining > 0) {
         if (position >= remaining)
@@ -251,24 +254,29 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
     Recordset& rs = surgeries.recordset();
     if (!rs.hasCurrent() || !surgeries.database())
         return false;
+    // The surgery is the one the grid showed, named by its code as shown:
+    // it goes only while it is still stored as shown.
+    const QVector<QVariant> shown = rs.shownRow();
+    const QVariant shownEpisode = shown.value(rs.fieldIndex(QStringLiteral("Azonosito")));
     // A row that reads as deleted (another program deleted it, or its key
-    // now names another episode's surgery) is no surgery to delete.
-    if (!rs.value(QStringLiteral("Azonosito")).isValid())
+    // now names another episode's surgery or another row) is no surgery to
+    // delete, nor to ask about.
+    if (!shownEpisode.isValid() || !rs.storedAsShown(shown))
         throw platform::db::DbError::rowGone(surgeries.database()->path());
     // Only a surgery of the episode on show: the connection may still list
     // the surgeries of an episode shown before.
-    if (rs.text(QStringLiteral("Azonosito")).trimmed() != azonosito.trimmed() || azonosito.trimmed().isEmpty())
+    if (shownEpisode.toString().trimmed() != azonosito.trimmed() || azonosito.trimmed().isEmpty())
         return false;
     if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
                          QStringLiteral("Kérdés"))
         != platform::MsgResult::Yes)
         return false;
 
-    const QString mkod = rs.text(QStringLiteral("MKod"));
+    const QString mkod = shown.value(rs.fieldIndex(QStringLiteral("MKod"))).toString();
     Database& db = *surgeries.database();
     {
         Database::Transaction transaction(db);
-        rs.deleteCurrent();
+        rs.deleteCurrent(shown);
         db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and Mkod = ?"), {azonosito, mkod});
         transaction.commit();
     }

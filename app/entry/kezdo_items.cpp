@@ -602,9 +602,18 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
             // Reload the episode on show, even when something moved the
             // walk off it meanwhile (a list, an export).
             auto& episodes = Data3->recordset();
-            if (!episodes.hasCurrent() || episodes.text(QStringLiteral("Azonosito")) != Label1->text())
-                episodes.findFirst(QStringLiteral("Azonosito = ?"), {Label1->text().toLongLong()});
-            olvasdata3t();
+            bool found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == Label1->text();
+            if (!found)
+                found = episodes.findFirst(QStringLiteral("Azonosito = ?"), {Label1->text().toLongLong()});
+            // A find that misses leaves the walk on some other episode: the
+            // form is never filled from that one.
+            if (found) {
+                olvasdata3t();
+            } else {
+                platform::msgBox(QStringLiteral("A műtét törlődött, de az adatlap nem található a bejárt adatok "
+                                                "között, ezért nem töltődött be újra!"),
+                                 platform::Critical, QStringLiteral("Figyelmeztetés!"));
+            }
         }
     } else if (keyCode == kF10) {
         DBGrid4->hide();

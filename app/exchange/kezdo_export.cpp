@@ -295,8 +295,8 @@ void kezdo::SSCommand17_Click()
         if (asked(QStringLiteral("Nyomtatás indulhat?")))
             tellIf(exchange::rafordhibanyom(*m_enteredData, datum));
         if (asked(QStringLiteral("Meg akarja tekinteni?"))) {
-            Data3->setRecordSource(kHandEntered, {datum});
-            Data3->refresh();
+            listedEpisodes->setRecordSource(kHandEntered, {datum});
+            listedEpisodes->refresh();
             DBGrid5->show();
             DBGrid5->raise();
         }

@@ -337,7 +337,8 @@ void attekintform::DBGrid1_DblClick()
     auto& rs = Data1->recordset();
     if (!rs.hasCurrent())
         return;
-    const QString id = rs.text(QStringLiteral("Azonosito"));
+    // The episode the row showed, not one stored under its key since.
+    const QString id = rs.shownValue(QStringLiteral("Azonosito")).toString();
     setSource(Data2, kItemsOfEpisode, {id});
     Label2->setText(QStringLiteral("[ Lebontva: ") + id + QStringLiteral(" törzsszámra ]"));
     countInto(*Data2, *Label5);
@@ -354,7 +355,8 @@ void attekintform::DBGrid3_DblClick()
     auto& rs = Data3->recordset();
     if (!rs.hasCurrent())
         return;
-    setSource(Data2, kItemsOfSurgery, {rs.text(QStringLiteral("Azonosito")), rs.text(QStringLiteral("Mkod"))});
+    setSource(Data2, kItemsOfSurgery,
+              {rs.shownValue(QStringLiteral("Azonosito")).toString(), rs.shownValue(QStringLiteral("Mkod")).toString()});
 }
 
 // ---- sort orders ----
@@ -455,11 +457,29 @@ void attekintform::SSCommand1_Click()
 
 // ---- delete ----
 
+void attekintform::showStoredEpisodesAgain()
+{
+    auto& rs = Data1->recordset();
+    const int position = rs.absolutePosition();
+    Data1->refresh();
+    auto& fresh = Data1->recordset();
+    countInto(*Data1, *Label4);
+    if (position >= 0 && position < fresh.recordCount())
+        fresh.setAbsolutePosition(position);
+}
+
 void attekintform::trl_Click()
 {
     auto& rs = Data1->recordset();
     if (!rs.hasCurrent())
         return; // nothing chosen: nothing to ask, nothing deleted
+    // The episode is the one the row showed when the clerk chose it: the
+    // delete goes only while its row is still stored as shown, and its
+    // surgeries and items go by the identifier shown, never by one read
+    // again under the row's key (another program may have stored another
+    // episode there).
+    const QVector<QVariant> shown = rs.shownRow();
+    const QString id = shown.value(rs.fieldIndex(QStringLiteral("Azonosito"))).toString();
     const QString question = m_program.isWard()
         ? QStringLiteral("Biztos törölni akarja?")
         : QStringLiteral("Biztos törölni akarja?Törlődni fog az összes felvett ráfordítás-, és műtétkód!");
@@ -467,11 +487,10 @@ void attekintform::trl_Click()
         != platform::MsgResult::Yes)
         return;
 
-    const QString id = rs.text(QStringLiteral("Azonosito"));
     // The episode goes with its items and surgeries, or nothing goes.
     try {
         Database::Transaction tx(*m_db);
-        rs.deleteCurrent();
+        rs.deleteCurrent(shown);
         m_db->exec(QStringLiteral("delete from Ráfkódok where Azonosito = ?"), {id});
         if (Data3)
             m_db->exec(QStringLiteral("delete from műtétek where Azonosito = ?"), {id});
@@ -481,6 +500,10 @@ void attekintform::trl_Click()
         // stay as the clerk had them (a rolled-back delete puts the episode
         // back where it stood).
         showDataError(e, QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!"));
+        // The episode shown is gone or changed: the list is read again, as
+        // narrowed, and shows what is stored now.
+        if (e.isRowGone())
+            showStoredEpisodesAgain();
         return;
     }
     if (Data1->recordset().recordCount() > 0)

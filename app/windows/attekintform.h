@@ -58,6 +58,7 @@ public:
     void Text1_KeyPress(int& keyAscii);
     void SSCommand1_Click();
     void trl_Click();
+    void showStoredEpisodesAgain();
     void listmenu_Click();
     void raford_fej();
 

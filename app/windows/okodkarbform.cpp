@@ -265,14 +265,32 @@ void okodkarbform::SSOption2_Click()
     selectOnly(SSOption2);
     if (!findCode()) {
         plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
-    } else {
-        Data1->recordset().edit();
-        writeRow();
+    } else if (writesTheRowShown([this] {
+                   Data1->recordset().edit();
+                   writeRow();
+               })) {
         plainBox(QStringLiteral("A javítás sikeres volt!"));
         if (m_link.wardCodesChanged)
             m_link.wardCodesChanged();
     }
     ssoptiontrl();
+}
+
+bool okodkarbform::writesTheRowShown(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const platform::db::DbError& e) {
+        // Another program deleted or changed the code shown since it was
+        // read: nothing is written, and the boxes show what is stored now.
+        if (!e.isRowGone())
+            throw;
+        Data1->recordset().cancelUpdate();
+        platform::reportDataError(e);
+        Text1_Change();
+        return false;
+    }
 }
 
 void okodkarbform::SSOption3_Click()
@@ -283,8 +301,7 @@ void okodkarbform::SSOption3_Click()
         plainBox(QStringLiteral("Adjon meg osztálykódot!"));
     } else if (!findCode()) {
         plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
-    } else {
-        Data1->recordset().deleteCurrent();
+    } else if (writesTheRowShown([this] { Data1->recordset().deleteCurrent(); })) {
         plainBox(QStringLiteral("Az ") + code + QStringLiteral(" osztálykód törölve a regisztrációból!"));
         if (m_link.wardCodesChanged)
             m_link.wardCodesChanged();

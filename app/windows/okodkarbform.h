@@ -105,6 +105,9 @@ private:
     bool refusedForStoring();
     bool findCode();
     void writeRow();
+    // Runs a write of the code shown; false, told and shown as stored, when
+    // another program deleted or changed the row since it was read.
+    bool writesTheRowShown(const std::function<void()>& write);
 
     okodkarbLink m_link;
     std::shared_ptr<platform::db::Database> m_entered;

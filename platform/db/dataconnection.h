@@ -19,6 +19,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -275,7 +276,28 @@ public:
     // stored as one of the set's rows is not deleted: DbError (isRowGone),
     // the set unchanged. A row deleted inside a transaction that rolls back
     // comes back into the set where it stood, with the position it had.
+    //
+    // A kept key is used only while it names the row shown: the row as it
+    // was last read (by a grid, a form, a walk) must be stored as it was,
+    // field by field, or the delete is refused as that of a deleted row;
+    // the same holds for update() after edit(). The engine gives a deleted
+    // row's key to the next row stored, which may meet the selection too.
+    // A row this program itself updated since it was read, or never read,
+    // is taken as stored. `asShown` is the row as the clerk saw it when
+    // choosing (shownRow() taken before a question), for a delete asked
+    // about first.
     void deleteCurrent();
+    void deleteCurrent(const QVector<QVariant>& asShown);
+    // The current row as last read, without reading it again (a row this
+    // program updated since, or never read, is read now). What a handler
+    // names or asks about is what the clerk saw, not what another program
+    // stored under the key since.
+    QVector<QVariant> shownRow() const;
+    QVariant shownValue(const QString& field) const;
+    // Whether the current row is stored now as `asShown`: a look before a
+    // question, so that none is asked about a row gone; the write looks
+    // again.
+    bool storedAsShown(const QVector<QVariant>& asShown) const;
     bool editing() const;
 
     QStringList fieldNames() const;
@@ -316,6 +338,7 @@ private:
                                           const QVariantList& params);
     static std::unique_ptr<Private> empty();
     bool moveToHit(int row); // the end of every find; -1 is no match
+    void deleteCurrent(const std::optional<QVector<QVariant>>& asShown);
     std::unique_ptr<Private> d;
     bool m_noMatch = false;
 };

@@ -320,6 +320,18 @@ struct Recordset::Private : Database::WriteWatcher {
     mutable QHash<qint64, QVector<QVariant>> cache;
     mutable quint64 cacheStamp = 0;
 
+    // Each kept row as it was last read, whatever has been written since:
+    // what a grid or a form is showing of it. A delete or an edit by the
+    // key acts only while the row stored is still that one; the engine may
+    // have given a deleted row's key to another row of the same selection.
+    struct Shown {
+        QVector<QVariant> values;
+        quint64 rowWrites = 0;  // this program's row writes when it was read
+    };
+    mutable QHash<qint64, Shown> shown;
+    // The row as shown when an edit began; none when it is not known.
+    std::optional<QVector<QVariant>> editAsShown;
+
     // Rows deleted inside a transaction that has not ended: a rollback puts
     // their keys back where they were, so the set shows again what it
     // showed before the failed action.
@@ -699,10 +711,60 @@ struct Recordset::Private : Database::WriteWatcher {
         // A row deleted since its key was read, here or by another
         // program, or one that no longer meets the selection, reads as
         // Null fields.
-        if (!fetchRow(fetchSelected ? *fetchSelected : *fetch, id, values) && fetchSelected && updatedHere(id))
-            fetchRow(*fetch, id, values);
+        readStored(id, values);
         cache.insert(id, values);
+        noteShown(id, values);
         return values;
+    }
+
+    // The row under a kept key as stored now, read as row() reads it; false
+    // (and Null fields) when the key names no row of the set.
+    bool readStored(qint64 id, QVector<QVariant>& values) const
+    {
+        if (fetchRow(fetchSelected ? *fetchSelected : *fetch, id, values))
+            return true;
+        return fetchSelected && updatedHere(id) && fetchRow(*fetch, id, values);
+    }
+
+    void noteShown(qint64 id, const QVector<QVariant>& values) const
+    {
+        if (shown.size() >= 4 * kCacheRows) {
+            // A grid reads a screenful at a time: all but the current row
+            // are read again before they can be chosen.
+            const std::optional<qint64> current = pos >= 0 && pos < int(ids.size())
+                ? std::optional<qint64>(ids[size_t(pos)])
+                : std::nullopt;
+            const Shown kept = current ? shown.value(*current) : Shown();
+            shown.clear();
+            if (current && !kept.values.isEmpty())
+                shown.insert(*current, kept);
+        }
+        shown.insert(id, Shown{values, db->rowWrites()});
+    }
+
+    // The row under a key as last read, while this program has not updated
+    // it since; none when it was never read.
+    std::optional<QVector<QVariant>> asShown(qint64 id) const
+    {
+        const auto it = shown.constFind(id);
+        if (it == shown.constEnd() || db->lastUpdateOf(tableName, id) > it->rowWrites)
+            return std::nullopt;
+        return it->values;
+    }
+
+    // Whether the key still names the row shown: it is stored as one of the
+    // set's rows with every field as shown. Asked inside the transaction
+    // that writes, so nothing can come between the look and the write.
+    bool storedAs(qint64 id, const QVector<QVariant>& expected) const
+    {
+        QVector<QVariant> now(int(columns.size()));
+        return readStored(id, now) && now == expected;
+    }
+
+    void forgetRow(qint64 id) const
+    {
+        cache.remove(id);
+        shown.remove(id);
     }
 
     bool fetchRow(Statement& s, qint64 id, QVector<QVariant>& values) const
@@ -1107,8 +1169,13 @@ void Recordset::edit()
     if (!d->atRow())
         throw DbError(QStringLiteral("Nincs aktuális rekord"));
     cancelUpdate();
+    // The row as shown is taken before the buffer reads it again.
+    if (const std::optional<qint64> key = d->idAt(d->pos))
+        d->editAsShown = d->asShown(*key);
     d->mode = Private::Editing;
     d->buffer = d->row(d->pos);
+    if (!d->editAsShown)
+        d->editAsShown = d->buffer;
     d->dirty = QVector<bool>(int(d->columns.size()), false);
 }
 
@@ -1154,16 +1221,39 @@ void Recordset::update()
             const std::optional<qint64> key = d->idAt(d->pos);
             if (!key)
                 throw DbError(QStringLiteral("Nincs aktuális rekord"));
-            // Never the row of another selection that took the key over.
-            QVariantList keyParams;
-            const QString condition = d->keptRowCondition(*key, &keyParams);
-            Statement s(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), condition));
-            int i = 0;
-            for (; i < values.size(); ++i)
-                s.bind(i + 1, values[i], asBool[size_t(i)]);
-            for (const QVariant& p : keyParams)
-                s.bind(++i, p);
-            s.step();
+            // Only the row the edit began on: never the row of another
+            // selection that took the key over, nor another row stored
+            // under it since, nor one changed since it was shown.
+            bool written = false;
+            {
+                // The look and the write in one transaction; a write
+                // without a look is one statement anyway.
+                std::optional<Database::Transaction> transaction;
+                if (d->editAsShown)
+                    transaction.emplace(db);
+                if (!d->editAsShown || d->storedAs(*key, *d->editAsShown)) {
+                    QVariantList keyParams;
+                    const QString condition = d->keptRowCondition(*key, &keyParams);
+                    Statement s(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(u','), condition));
+                    int i = 0;
+                    for (; i < values.size(); ++i)
+                        s.bind(i + 1, values[i], asBool[size_t(i)]);
+                    for (const QVariant& p : keyParams)
+                        s.bind(++i, p);
+                    s.step();
+                    written = sqlite3_changes(db.handle()) > 0;
+                }
+                if (written && transaction)
+                    transaction->commit();
+            }
+            d->forgetRow(*key);
+            if (!written) {
+                // Refused as the edit of a deleted row: the set shows the
+                // row as stored now.
+                cancelUpdate();
+                emit rowsChanged();
+                throw DbError::rowGone(db.path());
+            }
         }
     }
     const bool added = d->mode == Private::Adding;
@@ -1179,11 +1269,51 @@ void Recordset::update()
 void Recordset::cancelUpdate()
 {
     d->mode = Private::None;
+    d->editAsShown.reset();
     d->buffer.clear();
     d->dirty.clear();
 }
 
 void Recordset::deleteCurrent()
+{
+    deleteCurrent(std::nullopt);
+}
+
+void Recordset::deleteCurrent(const QVector<QVariant>& asShown)
+{
+    deleteCurrent(std::optional<QVector<QVariant>>(asShown));
+}
+
+QVector<QVariant> Recordset::shownRow() const
+{
+    if (!d->atRow())
+        return QVector<QVariant>(int(d->columns.size()));
+    if (d->keyset) {
+        if (const std::optional<qint64> key = d->idAt(d->pos)) {
+            if (std::optional<QVector<QVariant>> row = d->asShown(*key))
+                return *row;
+        }
+    }
+    return d->row(d->pos);
+}
+
+bool Recordset::storedAsShown(const QVector<QVariant>& asShown) const
+{
+    if (!d->atRow())
+        return false;
+    if (!d->keyset)
+        return d->row(d->pos) == asShown;
+    const std::optional<qint64> key = d->idAt(d->pos);
+    return key && d->storedAs(*key, asShown);
+}
+
+QVariant Recordset::shownValue(const QString& field) const
+{
+    const int c = d->requireField(field);
+    return shownRow().value(c);
+}
+
+void Recordset::deleteCurrent(const std::optional<QVector<QVariant>>& given)
 {
     d->requireUpdatable();
     if (!d->atRow())
@@ -1193,17 +1323,37 @@ void Recordset::deleteCurrent()
     d->readAllKeys();
     if (d->pos >= int(d->ids.size()))
         throw DbError(QStringLiteral("Nincs aktuális rekord"));
-    // Only the row the set kept: one deleted meanwhile, or whose key now
-    // names a row outside the selection, is not deleted, and the caller
-    // hears so instead of taking nothing for a deletion.
+    // Only the row the set kept, as it was shown: one deleted meanwhile,
+    // one whose key now names a row outside the selection, or another row
+    // stored under its key, or the row changed since, is not deleted, and
+    // the caller hears so instead of taking nothing for a deletion.
     const qint64 id = d->ids[size_t(d->pos)];
-    QVariantList keyParams;
-    const QString condition = d->keptRowCondition(id, &keyParams);
-    Statement s(*d->db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(dialect::quoteIdent(d->tableName), condition));
-    s.bindAll(keyParams);
-    s.step();
-    if (sqlite3_changes(d->db->handle()) == 0)
+    const std::optional<QVector<QVariant>> expected = given ? given : d->asShown(id);
+    bool deleted = false;
+    {
+        // The look and the delete in one transaction; a delete without a
+        // look is one statement anyway.
+        std::optional<Database::Transaction> transaction;
+        if (expected)
+            transaction.emplace(*d->db);
+        if (!expected || d->storedAs(id, *expected)) {
+            QVariantList keyParams;
+            const QString condition = d->keptRowCondition(id, &keyParams);
+            Statement s(*d->db,
+                        QStringLiteral("DELETE FROM %1 WHERE %2").arg(dialect::quoteIdent(d->tableName), condition));
+            s.bindAll(keyParams);
+            s.step();
+            deleted = sqlite3_changes(d->db->handle()) > 0;
+        }
+        if (deleted && transaction)
+            transaction->commit();
+    }
+    d->forgetRow(id);
+    if (!deleted) {
+        // The set shows the row as stored now.
+        emit rowsChanged();
         throw DbError::rowGone(d->db->path());
+    }
     if (d->db->transactionLevel() > 0)
         d->removed.push_back({d->db->transactionLevel(), size_t(d->pos), id, d->pos, d->onDeleted});
     d->ids.erase(d->ids.begin() + d->pos);

@@ -400,11 +400,23 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
     db::Recordset& rs = m_connection->recordset();
     if (index.row() < 0 || index.row() >= rs.recordCount())
         return false;
-    if (rs.absolutePosition() != index.row() || !rs.hasCurrent())
-        rs.setAbsolutePosition(index.row());
-    rs.edit();
-    rs.setValue(fieldOf(index.column()), value);
-    rs.update();
+    // A row another program deleted, changed or stored under the row's key
+    // since it was shown takes nothing: the clerk is told, and the grid
+    // shows the row as stored now.
+    try {
+        if (rs.absolutePosition() != index.row() || !rs.hasCurrent())
+            rs.setAbsolutePosition(index.row());
+        rs.edit();
+        rs.setValue(fieldOf(index.column()), value);
+        rs.update();
+    } catch (const db::DbError& e) {
+        rs.cancelUpdate();
+        m_rows.clear();
+        if (m_rowCount > 0 && !m_columns.isEmpty())
+            emit dataChanged(this->index(0, 0), this->index(m_rowCount - 1, int(m_columns.size()) - 1));
+        reportDataError(e);
+        return false;
+    }
     return true;
 }
 

@@ -1784,6 +1784,68 @@ TEST_P(SurgeryDelete, f8NeverReachesTheSurgeriesOfAnEpisodeNoLongerOnShow)
     EXPECT_EQ(everyRow(), rows);
 }
 
+// After the expenditure error list was looked at in its grid, the review
+// walks the episodes it walked before, and F8 reloads the episode on show;
+// when that episode is no longer stored, nothing is reloaded in its place.
+TEST_P(SurgeryDelete, f8AfterTheErrorListReloadsTheEpisodeOnShowAndNeverAnother)
+{
+    kezdo& w = *window;
+    const struct {
+        const char* name;
+        bool episodeDeletedElsewhere;
+    } cases[] = {{"the episode is stored", false}, {"another program deleted the episode", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec("delete from műtétek where Azonosito = '3'");
+        addSurgery(3, "12", "02:00:00");
+        w.tete->trigger();
+        w.SSCommand16->click();
+        w.SSCommand16->click();
+        ASSERT_EQ(w.Label1->text(), "3");
+        ASSERT_EQ(w.Label7->text(), "3");
+        const QString walk = w.Data3->recordSource();
+
+        boxes->clear();
+        boxes->answer(MsgResult::No);  // "Nyomtatás indulhat?"
+        boxes->answer(MsgResult::Yes); // "Meg akarja tekinteni?"
+        w.mas->trigger();
+        w.Text16->setText("2005");
+        w.Combo1->setCurrentIndex(w.Combo1->findText("08"));
+        w.SSCommand17->click();
+        ASSERT_EQ(boxes.texts(), (QStringList{"Nyomtatás indulhat?", "Meg akarja tekinteni?"}));
+        ASSERT_TRUE(w.DBGrid5->isVisible());
+        // Episodes 1, 2 and 4 were typed in; 3 was not.
+        ASSERT_EQ(w.DBGrid5->model()->rowCount(), 3);
+        w.DBGrid5_DblClick();
+        EXPECT_EQ(w.Data3->recordSource(), walk);
+        EXPECT_EQ(w.Data3->recordset().text("Azonosito"), "3");
+
+        w.SSCommand23->click();
+        ASSERT_TRUE(w.Data6->recordset().findFirst("Mkod = ?", {"12"}));
+        if (c.episodeDeletedElsewhere) {
+            testsupport::OtherProgram other(entered()->path());
+            other.run("delete from alap where Azonosito = 3");
+        }
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        pressF8();
+        EXPECT_EQ(count("select count(*) from műtétek where Azonosito = '3'"), 0) << "the surgery chosen goes";
+        EXPECT_EQ(w.Label1->text(), "3");
+        EXPECT_EQ(w.Label7->text(), "3");
+        EXPECT_EQ(w.Text3->text(), "333333333");
+        if (!c.episodeDeletedElsewhere) {
+            EXPECT_EQ(boxes.texts(), QStringList{"Biztos törli?"});
+            EXPECT_EQ(w.Text23->text(), "") << "reloaded without the surgery";
+        } else {
+            EXPECT_EQ(boxes.texts(),
+                      (QStringList{"Biztos törli?", "A műtét törlődött, de az adatlap nem található a bejárt adatok "
+                                                    "között, ezért nem töltődött be újra!"}));
+            EXPECT_EQ(w.Text23->text(), "12") << "the form stays as it was";
+        }
+        w.SSCommand2->click();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SurgicalProgram, SurgeryDelete, ::testing::Values(false),
                          [](const ::testing::TestParamInfo<bool>&) { return std::string("Sebrix"); });
 

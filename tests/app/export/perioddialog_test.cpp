@@ -375,8 +375,10 @@ TEST_F(PeriodDialog, error_list_mode_prints_and_shows_the_months_hand_entered_ep
     EXPECT_EQ(boxes.texts(), (QStringList{"Nyomtatás indulhat?", "Meg akarja tekinteni?"}));
     EXPECT_EQ(printerDevice->documents().size(), 1u);
     EXPECT_TRUE(w.DBGrid5->isVisible());
-    EXPECT_EQ(w.Data3->recordset().recordCount(), 1);
-    EXPECT_EQ(w.Data3->recordset().text("T_szam"), "111");
+    // The list has a selection of its own: the episodes' walk stays whole.
+    EXPECT_EQ(w.listedEpisodes->recordset().recordCount(), 1);
+    EXPECT_EQ(w.listedEpisodes->recordset().text("T_szam"), "111");
+    EXPECT_EQ(w.Data3->recordset().recordCount(), 3);
     EXPECT_FALSE(w.SSFrame5->isVisible());
 }
 

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 using platform::MsgIcon;
@@ -406,6 +408,112 @@ void OverviewTest::expectRefusedDeletesLeaveTheWindowAsItWas()
 TEST_F(OverviewTest, a_refused_delete_leaves_the_rows_and_the_window_as_they_were)
 {
     expectRefusedDeletesLeaveTheWindowAsItWas();
+}
+
+namespace {
+
+// Answers as scripted, after running what happens while the first box is
+// open (another program writing, the grid painting behind the box).
+class BoxesWithWhileOpen : public platform::ScriptedMsgBoxService {
+public:
+    std::function<void()> whileOpen;
+    MsgResult show(const platform::MsgBoxRequest& request) override
+    {
+        if (whileOpen)
+            std::exchange(whileOpen, {})();
+        return ScriptedMsgBoxService::show(request);
+    }
+};
+
+} // namespace
+
+void OverviewTest::expectDeleteGoesOnlyForTheEpisodeShown()
+{
+    struct Case {
+        const char* name;
+        bool anotherEpisodeUnderTheKey; // episode 11 stored where 9 was
+        bool whileAsked;                // written while the question is open, the grid painting meanwhile
+    };
+    const Case cases[] = {
+        {"another program stored episode 11 under the key of episode 9", true, false},
+        {"the same while the question was open", true, true},
+        {"another program deleted episode 9", false, false},
+    };
+    const bool surgical = !program().isWard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec(QStringLiteral("delete from alap"));
+        entered()->exec(QStringLiteral("delete from Ráfkódok"));
+        if (surgical)
+            entered()->exec(QStringLiteral("delete from műtétek"));
+        addEpisode(1, "111111111");
+        addEpisode(9, "999999999");
+        addItem(9, QStringLiteral("A9"), QStringLiteral("99999"));
+        if (surgical)
+            addSurgery(9, QStringLiteral("99999"));
+        const qlonglong key = entered()->scalar(QStringLiteral("select rowid from alap where Azonosito = 9")).toLongLong();
+        attekintform& w = open();
+        w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(1, 0));
+        QApplication::processEvents();
+        ASSERT_EQ(w.DBGrid1->model()->index(1, 0).data().toString(), "9");
+
+        const auto otherProgramWrites = [&] {
+            testsupport::OtherProgram other(entered()->path());
+            other.run(QStringLiteral("delete from alap where Azonosito = 9"));
+            other.run(QStringLiteral("delete from Ráfkódok where Azonosito = '9'"));
+            if (surgical)
+                other.run(QStringLiteral("delete from műtétek where Azonosito = '9'"));
+            if (!c.anotherEpisodeUnderTheKey)
+                return;
+            other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Okod) "
+                                     "values (11, '1234', '1', '111111111', '0101')"));
+            other.run(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Tipus) values ('11', 'B11', 'G')"));
+            if (surgical)
+                other.run(QStringLiteral("insert into műtétek (Azonosito, Mkod, AzonB) values ('11', '11111', '0')"));
+            ASSERT_EQ(entered()->scalar(QStringLiteral("select rowid from alap where Azonosito = 11")).toLongLong(),
+                      key);
+        };
+        BoxesWithWhileOpen service;
+        platform::setMsgBoxService(&service);
+        service.answer(MsgResult::Yes);
+        if (c.whileAsked) {
+            service.whileOpen = [&] {
+                otherProgramWrites();
+                // The grid behind the box paints the row as stored now.
+                QApplication::processEvents();
+                w.DBGrid1->viewport()->repaint();
+                EXPECT_EQ(w.DBGrid1->model()->index(1, 0).data().toString(), "11");
+            };
+        } else {
+            otherProgramWrites();
+        }
+        w.trl->trigger();
+        platform::setMsgBoxService(&boxes.service());
+        QApplication::processEvents();
+
+        ASSERT_EQ(service.shown().size(), 2) << service.texts().join(u'|').toStdString();
+        EXPECT_EQ(service.shown()[1].text,
+                  "Nem sikerült a törlés, semmi sem törlődött!\nA kijelölt sort közben egy másik program törölte "
+                  "vagy átírta a(z) " + program().enteredDataFile + " adatbázisfájlban, már nem az, amit a lista mutat.");
+        EXPECT_EQ(service.shown()[1].icon, MsgIcon::Critical);
+        const int kept = c.anotherEpisodeUnderTheKey ? 1 : 0;
+        EXPECT_EQ(count("select count(*) from alap"), 1 + kept);
+        EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '11'"), kept);
+        if (surgical)
+            EXPECT_EQ(count("select count(*) from műtétek where Azonosito = '11'"), kept);
+        // The list shows what is stored.
+        const QStringList stored = c.anotherEpisodeUnderTheKey ? QStringList{"1", "11"} : QStringList{"1"};
+        QStringList listed;
+        for (int row = 0; row < w.DBGrid1->model()->rowCount(); ++row)
+            listed << w.DBGrid1->model()->index(row, 0).data().toString();
+        EXPECT_EQ(listed, stored);
+        EXPECT_EQ(w.Label4->text(), QString::number(stored.size()));
+    }
+}
+
+TEST_F(OverviewTest, delete_goes_only_for_the_episode_the_row_showed)
+{
+    expectDeleteGoesOnlyForTheEpisodeShown();
 }
 
 TEST_F(OverviewTest, closing_hands_control_back_to_the_main_window)

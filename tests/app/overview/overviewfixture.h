@@ -70,6 +70,10 @@ protected:
     // or a read that keeps the commit out) and checks that the refusal is
     // told and leaves the rows and the whole window as they were.
     void expectRefusedDeletesLeaveTheWindowAsItWas();
+    // Deletes the last episode after another program deleted it, or stored
+    // another episode under its key, and checks that only the episode shown
+    // is ever deleted.
+    void expectDeleteGoesOnlyForTheEpisodeShown();
 
     testsupport::ScriptedBoxes boxes;
     platform::RecordingDevice* printerDevice = nullptr;

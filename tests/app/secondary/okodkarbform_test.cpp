@@ -1,6 +1,7 @@
 // The ward-code window: adding, correcting and deleting codes, its refusals,
 // the view of the table, and how it holds and gives back the main window.
 #include "tests/app/secondary/secondaryfixture.h"
+#include "tests/support/otherprogram.h"
 
 #include "app/windows/okodkarbform.h"
 #include "platform/db/dataconnection.h"
@@ -170,6 +171,46 @@ TEST_F(WardCodesTest, correcting_and_deleting_find_the_code_in_any_letter_case)
     EXPECT_EQ(f.Text2->text(), QString());
     EXPECT_EQ(f.Combo1->currentText(), QString());
     EXPECT_EQ(comboEntries(w.DBCombo1), QStringList{"0202"});
+}
+
+// A code shown in the boxes that another program changed since is neither
+// corrected nor deleted: the clerk is told, and the boxes show the code as
+// stored now.
+TEST_F(WardCodesTest, a_code_another_program_changed_since_it_was_shown_is_neither_corrected_nor_deleted)
+{
+    const struct {
+        const char* name;
+        QRadioButton* okodkarbform::*option;
+    } cases[] = {{"Javítás", &okodkarbform::SSOption2}, {"Törlés", &okodkarbform::SSOption3}};
+    kezdo& w = openWithoutWards();
+    addWard(QStringLiteral("0101"), QStringLiteral("Sebészet"), QStringLiteral("1"));
+    w.Data2->refresh();
+    w.okodkarb->trigger();
+    okodkarbform& f = *w.okodkarbWindow;
+    activate(&f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec(QStringLiteral("update Osztálykódok set Megnevezés = 'Sebészet'"));
+        f.Text1->clear();
+        focusOn(f.Text1);
+        typeInto(f.Text1, QStringLiteral("0101"));
+        ASSERT_EQ(f.Text2->text(), QStringLiteral("Sebészet"));
+        {
+            testsupport::OtherProgram other(entered()->path());
+            other.run(QStringLiteral("update Osztálykódok set Megnevezés = 'Idegsebészet' where Okod = '0101'"));
+        }
+        f.Text2->setText(QStringLiteral("Általános sebészet"));
+        boxes->clear();
+        clickOn(f.*c.option);
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("A kijelölt sort közben egy másik program törölte vagy "
+                                                             "átírta")))
+            << boxes.texts()[0].toStdString();
+        EXPECT_EQ(rows(), (QList<WardRow>{{"0101", "Idegsebészet", "1"}}));
+        EXPECT_EQ(f.Text1->text(), QStringLiteral("0101"));
+        EXPECT_EQ(f.Text2->text(), QStringLiteral("Idegsebészet"));
+        EXPECT_FALSE(anyOptionSelected(f));
+    }
 }
 
 TEST_F(WardCodesTest, refusals_store_nothing_and_say_why)

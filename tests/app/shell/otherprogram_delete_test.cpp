@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +94,72 @@ TEST_F(ShellTest, the_items_grid_neither_shows_nor_deletes_another_episodes_item
         EXPECT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
         EXPECT_EQ(other.run(QStringLiteral("select Azonosito || '/' || Rkod from Ráfkódok order by Rkod")),
                   QStringList{"2/Z2"});
+    }
+}
+
+namespace {
+
+// Answers as scripted, after running what happens while the first box is
+// open (another program writing, the grid painting behind the box).
+class BoxesWithWhileOpen : public platform::ScriptedMsgBoxService {
+public:
+    std::function<void()> whileOpen;
+    platform::MsgResult show(const platform::MsgBoxRequest& request) override
+    {
+        if (whileOpen)
+            std::exchange(whileOpen, {})();
+        return ScriptedMsgBoxService::show(request);
+    }
+};
+
+} // namespace
+
+// Another program deletes the item chosen and stores another item of the
+// same episode, which takes its key: "Törlés a tételekből" deletes only the
+// item the grid showed when the clerk chose it, so here nothing; it says
+// why, and the grid shows the item stored now. Also when the grid paints
+// the other item while the question is open.
+TEST_F(ShellTest, an_item_delete_goes_only_for_the_item_shown_when_chosen)
+{
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const bool whileAsked : {false, true}) {
+            SCOPED_TRACE(info->name.toStdString() + (whileAsked ? ", while asked" : ", before the click"));
+            kezdo& w = reviewStored(*info, storeEpisodeWithTwoItems);
+            auto entered = w.Data8->database();
+            w.DBGrid1->selectRow(1);
+            ASSERT_EQ(gridShows(w).toStdString(), "X1,Y1 @1");
+
+            testsupport::OtherProgram other(entered->path());
+            const auto replace = [&] {
+                const QString key = other.run(QStringLiteral("select rowid from Ráfkódok where Rkod = 'Y1'")).value(0);
+                other.run(QStringLiteral("delete from Ráfkódok where Rkod = 'Y1'"));
+                other.run(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Rmegnevezés, Rmen, Tipus, Manuális)"
+                                         " values ('1', 'Z1', 'Másik', '2,00', 'G', 1)"));
+                ASSERT_EQ(other.run(QStringLiteral("select rowid from Ráfkódok where Rkod = 'Z1'")).value(0), key);
+            };
+            BoxesWithWhileOpen service;
+            platform::setMsgBoxService(&service);
+            service.answer(platform::MsgResult::Yes);
+            if (whileAsked) {
+                service.whileOpen = [&] {
+                    replace();
+                    EXPECT_EQ(gridShows(w).toStdString(), "X1,Z1 @1");
+                };
+            } else {
+                replace();
+            }
+            w.SSCommand24->click();
+            platform::setMsgBoxService(&boxes.service());
+            ASSERT_EQ(service.shown().size(), 2) << service.texts().join(u'|').toStdString();
+            EXPECT_EQ(service.shown()[0].text.toStdString(), "Biztos törli?");
+            EXPECT_EQ(service.shown()[1].text.toStdString(),
+                      "A művelet nem sikerült, semmi nem változott!\nA kijelölt sort közben egy másik program törölte "
+                      "vagy átírta a(z) "
+                          + info->enteredDataFile.toStdString() + " adatbázisfájlban, már nem az, amit a lista mutat.");
+            EXPECT_EQ(other.run(QStringLiteral("select Azonosito || '/' || Rkod from Ráfkódok order by Rkod")),
+                      (QStringList{"1/X1", "1/Z1"}));
+            EXPECT_EQ(gridShows(w).toStdString(), "X1,Z1 @1");
+        }
     }
 }
 

@@ -998,9 +998,9 @@ TEST_F(LazyRecordsetTest, rows_another_program_changes_or_deletes_after_they_wer
     }
 }
 
-// What the clerk types over a row is written, whatever another program wrote
-// to the row meanwhile; an edit begins from the row as stored, and fields the
-// clerk left alone keep the other program's values.
+// An edit begins from the row as stored, and fields the clerk left alone
+// keep the other program's values; a row another program changed after it
+// was shown takes nothing typed over it.
 TEST_F(LazyRecordsetTest, an_edit_begins_from_the_stored_row_and_writes_only_what_the_clerk_typed)
 {
     OtherProgram other{folder.entered()->path()};
@@ -1017,10 +1017,18 @@ TEST_F(LazyRecordsetTest, an_edit_begins_from_the_stored_row_and_writes_only_wha
     rs.update();
     EXPECT_EQ(stored(), QStringLiteral("másik/X"));
 
+    // A row another program changed after the edit began is not the row
+    // the clerk typed over: refused, and shown as stored.
     rs.edit();
     rs.setValue(QStringLiteral("Rmen"), QStringLiteral("gépelt"));
     other.run(QStringLiteral("update Ráfkódok set Rmen = 'harmadik', Tipus = 'Y' where Rkod = '0000'"));
     EXPECT_EQ(rs.text(QStringLiteral("Rmen")), QStringLiteral("gépelt")) << "the edit shows what was typed";
+    EXPECT_THROW(rs.update(), DbError);
+    EXPECT_EQ(stored(), QStringLiteral("harmadik/Y"));
+    EXPECT_EQ(rs.text(QStringLiteral("Rmen")), QStringLiteral("harmadik"));
+
+    rs.edit();
+    rs.setValue(QStringLiteral("Rmen"), QStringLiteral("gépelt"));
     rs.update();
     EXPECT_EQ(stored(), QStringLiteral("gépelt/Y"));
     EXPECT_EQ(rs.text(QStringLiteral("Tipus")), QStringLiteral("Y"));
@@ -1077,8 +1085,8 @@ protected:
 // A kept key names the row the set read only while that row still meets the
 // set's selection: after another program deleted it and stored another
 // episode's item under the same key, or moved it to another episode, the
-// key reads as a deleted row, no find lands on it, an edit writes nothing
-// and a delete is refused. A row this program itself took out of the
+// key reads as a deleted row, no find lands on it, and an edit and a delete
+// are refused. A row this program itself took out of the
 // selection stays the set's row, as an edit of the set's own does.
 TEST_F(KeptKeyTest, a_kept_key_whose_row_left_the_selection_reads_as_deleted_and_is_neither_found_edited_nor_deleted)
 {
@@ -1125,7 +1133,17 @@ TEST_F(KeptKeyTest, a_kept_key_whose_row_left_the_selection_reads_as_deleted_and
         rs.setAbsolutePosition(1);
         rs.edit();
         rs.setValue(QStringLiteral("Rmen"), QStringLiteral("5"));
-        rs.update();
+        if (c.stillOurs) {
+            rs.update();
+        } else {
+            try {
+                rs.update();
+                ADD_FAILURE() << "an edit that found no row of the set passed for an edit";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.isRowGone());
+            }
+            EXPECT_FALSE(rs.editing());
+        }
         const QString rmen = folder.entered()
                                  ->scalar(QStringLiteral("select Rmen from Ráfkódok where Rkod = '9999'"))
                                  .toString();
@@ -1216,4 +1234,121 @@ TEST_F(KeptKeyTest, rows_deleted_in_a_transaction_that_does_not_commit_come_back
     }
     EXPECT_EQ(column(rs, QStringLiteral("Rkod")), QStringList{"1112"});
     EXPECT_EQ(stored(), (QStringList{"1/1112", "2/2222"}));
+}
+
+// A delete or an edit by a kept key acts only on the row shown: while the
+// row stored under the key is the one last read, field by field. Another
+// item of the same episode stored under the key of a deleted one, or the
+// row changed by another program since it was shown, is refused as a
+// deleted row is, nothing is written, and the set shows the row as stored
+// now. What this program wrote itself, and a row read again since, count as
+// shown.
+TEST_F(KeptKeyTest, a_delete_or_an_edit_by_a_kept_key_acts_only_on_the_row_shown)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* actsOn;             // the code of the row deleted or edited; "" when refused
+        const char* storedAfterRefusal; // the row at the key, as the set shows it then
+    };
+    const auto other = [this](const QString& sql) {
+        OtherProgram program{folder.entered()->path()};
+        program.run(sql);
+    };
+    const Case cases[] = {
+        {"another program stored another item of the episode under the key",
+         [&] {
+             const qint64 key = rowidOf(QStringLiteral("1112")).toLongLong();
+             other(QStringLiteral("delete from Ráfkódok where Rkod = '1112'"));
+             other(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Tipus) values ('1', '12', 'G')"));
+             ASSERT_EQ(rowidOf(QStringLiteral("12")).toLongLong(), key);
+         },
+         "", "12"},
+        {"another program changed the row shown",
+         [&] { other(QStringLiteral("update Ráfkódok set Rmen = '7' where Rkod = '1112'")); }, "", "1112"},
+        {"another program changed another row",
+         [&] { other(QStringLiteral("update Ráfkódok set Rmen = '7' where Rkod = '1111'")); }, "1112", ""},
+        {"this program changed the row shown",
+         [&] { folder.entered()->exec(QStringLiteral("update Ráfkódok set Rmen = '7' where Rkod = '1112'")); },
+         "1112", ""},
+        {"the row was shown again after another program stored another item under the key",
+         [&] {
+             other(QStringLiteral("delete from Ráfkódok where Rkod = '1112'"));
+             other(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Tipus) values ('1', '12', 'G')"));
+             items->recordset().valuesAt(1);
+         },
+         "12", ""},
+    };
+    enum class Action { Delete, Edit };
+    for (const Case& c : cases) {
+        for (const Action action : {Action::Delete, Action::Edit}) {
+            SCOPED_TRACE(std::string(c.name) + (action == Action::Delete ? " / delete" : " / edit"));
+            folder.entered()->exec(QStringLiteral("delete from Ráfkódok"));
+            SetUp();
+            Recordset& rs = items->recordset();
+            const int rkod = rs.fieldIndex(QStringLiteral("Rkod"));
+            c.act();
+            const QStringList storedBefore = stored();
+            const QString keptCode = QString::fromUtf8(c.actsOn);
+            rs.setAbsolutePosition(1);
+            int heard = 0;
+            const auto connection = QObject::connect(items.get(), &DataConnection::rowsChanged, [&] { ++heard; });
+            bool refused = false;
+            try {
+                if (action == Action::Delete) {
+                    rs.deleteCurrent();
+                } else {
+                    rs.edit();
+                    rs.setValue(QStringLiteral("Rmen"), QStringLiteral("5"));
+                    rs.update();
+                }
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.isRowGone());
+                refused = true;
+            }
+            QObject::disconnect(connection);
+            EXPECT_EQ(refused, keptCode.isEmpty());
+            if (refused) {
+                EXPECT_EQ(stored(), storedBefore) << "nothing written";
+                EXPECT_EQ(rs.recordCount(), 2);
+                EXPECT_FALSE(rs.editing());
+                EXPECT_GE(heard, 1) << "bound controls read the row again";
+                EXPECT_EQ(rs.valueAt(1, rkod).toString(), QString::fromUtf8(c.storedAfterRefusal));
+                continue;
+            }
+            if (action == Action::Delete) {
+                EXPECT_EQ(rs.recordCount(), 1);
+                EXPECT_FALSE(stored().contains(QStringLiteral("1/") + keptCode));
+            } else {
+                EXPECT_EQ(folder.entered()
+                              ->scalar(QStringLiteral("select Rmen from Ráfkódok where Rkod = ?"), {keptCode})
+                              .toString(),
+                          QStringLiteral("5"));
+            }
+        }
+    }
+}
+
+// A delete asked about first goes only for the row the clerk saw when
+// choosing, even when the grid read the row again while the question was
+// open; the row then shown is deleted once chosen again.
+TEST_F(KeptKeyTest, a_delete_asked_about_goes_only_for_the_row_seen_when_choosing)
+{
+    Recordset& rs = items->recordset();
+    const int rkod = rs.fieldIndex(QStringLiteral("Rkod"));
+    rs.setAbsolutePosition(1);
+    const QVector<QVariant> seen = rs.shownRow();
+    ASSERT_EQ(seen.value(rkod).toString(), QStringLiteral("1112"));
+    {
+        OtherProgram other{folder.entered()->path()};
+        other.run(QStringLiteral("delete from Ráfkódok where Rkod = '1112'"));
+        other.run(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Tipus) values ('1', '12', 'G')"));
+    }
+    EXPECT_EQ(rs.shownValue(QStringLiteral("Rkod")).toString(), QStringLiteral("1112")) << "not read again";
+    EXPECT_EQ(rs.valueAt(1, rkod).toString(), QStringLiteral("12")) << "a grid reads it again";
+    EXPECT_THROW(rs.deleteCurrent(seen), DbError);
+    EXPECT_EQ(stored(), (QStringList{"1/1111", "1/12", "2/2222"}));
+
+    rs.deleteCurrent(rs.shownRow());
+    EXPECT_EQ(stored(), (QStringList{"1/1111", "2/2222"}));
 }

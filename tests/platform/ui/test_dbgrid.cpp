@@ -298,6 +298,56 @@ TEST_F(BoundControls, keys_typed_into_the_bound_controls_reach_their_handlers)
     EXPECT_EQ(combo->text(), "7");
 }
 
+// A cell typed over a row that another program deleted, changed, or
+// replaced with another row under the same key since the grid showed it
+// writes nothing: the clerk is told, and the grid shows the row as stored.
+// The row so shown then takes what is typed over it.
+TEST_F(BoundControls, a_cell_typed_over_a_row_another_program_changed_since_it_was_shown_writes_nothing)
+{
+    const struct {
+        const char* name;
+        QStringList otherProgram;
+        const char* storedCode; // the row at the last place, as stored after the change
+    } cases[] = {
+        {"another row under the same key",
+         {"delete from okod where Okod = '0500'", "insert into okod values ('0600', 'Új', 'K')"}, "0600"},
+        {"the row changed", {"update okod set Megnevezes = 'Más' where Okod = '0500'"}, "0500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("delete from okod where Okod >= '0500'");
+        db->exec("insert into okod values ('0500', 'Krónikus', 'K')");
+        data.refresh();
+        platform::DBGrid grid;
+        grid.show();
+        grid.setDataSource(&data, {{"Okod", "Okod"}, {"Megnevezes", "Megnevezes"}});
+        grid.setAllowUpdate(true);
+        auto& m = grid.recordsetModel();
+        ASSERT_EQ(cell(m, 4, 1), QString::fromUtf8("Krónikus"));
+        QStringList told;
+        platform::setDataErrorReporter([&](const platform::db::DbError& e) {
+            EXPECT_TRUE(e.isRowGone());
+            told << e.clerkText();
+        });
+        {
+            testsupport::OtherProgram other(db->path());
+            for (const QString& sql : c.otherProgram)
+                other.run(sql);
+        }
+        const QString before = db->scalar("select group_concat(Okod || Megnevezes) from okod").toString();
+        EXPECT_FALSE(m.setData(m.index(4, 1), "X"));
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(db->scalar("select group_concat(Okod || Megnevezes) from okod").toString(), before);
+        EXPECT_EQ(cell(m, 4, 0), QString::fromUtf8(c.storedCode));
+        EXPECT_NE(cell(m, 4, 1), "X");
+
+        EXPECT_TRUE(m.setData(m.index(4, 1), "X"));
+        EXPECT_EQ(db->scalar("select Megnevezes from okod where Okod = ?", {QString::fromUtf8(c.storedCode)}).toString(),
+                  "X");
+        platform::setDataErrorReporter(nullptr);
+    }
+}
+
 TEST_F(BoundControls, grid_edits_cells_in_place_only_when_allowed_and_writes_them_at_once)
 {
     platform::DBGrid grid;
