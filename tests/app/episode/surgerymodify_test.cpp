@@ -127,6 +127,15 @@ protected:
                         .join('|');
         return rows;
     }
+
+    // "Módosít" of the episode on show, its question answered Yes.
+    void modifyAnsweredYes(kezdo& w)
+    {
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        w.SSCommand30->click();
+        EXPECT_EQ(boxes.texts(), QStringList{"Biztos fe akarja venni?"});
+    }
 };
 
 TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
@@ -380,12 +389,7 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     ASSERT_EQ(w.Label1->text(), "1");
     ASSERT_EQ(w.Text23->text(), "12");
     ASSERT_EQ(w.Text9->text(), "13");
-    auto modify = [&] {
-        boxes->clear();
-        boxes->answer(MsgResult::Yes);
-        w.SSCommand30->click();
-        EXPECT_EQ(boxes.texts(), QStringList{"Biztos fe akarja venni?"});
-    };
+    auto modify = [&] { modifyAnsweredYes(w); };
 
     // Emptied: nothing to write at all.
     const QString asStored = everyRow();
@@ -439,12 +443,7 @@ TEST_F(SurgeryModify, aCodeTypedBackIntoItsBlankedSlotIsItsOwnRowAgain)
     kezdo& w = open();
     w.tete->trigger();
     ASSERT_EQ(w.Text9->text(), "13");
-    auto modify = [&] {
-        boxes->clear();
-        boxes->answer(MsgResult::Yes);
-        w.SSCommand30->click();
-        EXPECT_EQ(boxes.texts(), QStringList{"Biztos fe akarja venni?"});
-    };
+    auto modify = [&] { modifyAnsweredYes(w); };
     const QStringList asStored = surgeryTable();
     const QStringList items = itemTable();
 
