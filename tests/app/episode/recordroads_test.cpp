@@ -47,6 +47,16 @@ protected:
         window->printCertificate = [this] { printedFor << window->Label1->text(); };
     }
 
+    // Back to the files as the fixture made them, for the next case: no
+    // episode, no item, no identifier issued, every record open.
+    void startOver()
+    {
+        entered()->exec("delete from alap");
+        entered()->exec("delete from Ráfkódok");
+        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
+        converted()->exec("update konv set Feldolgozva = 0");
+    }
+
     // "Hozzáad" on the drug tab with drug 12, as the clerk adds an item.
     void addDrug()
     {
@@ -199,10 +209,7 @@ TEST_P(RecordRoads, closingTheWindowTakesTheItemsOfAnUnsavedRecordAlong)
         window->fel->trigger();
         EXPECT_EQ(window->Data8->recordset().recordCount(), 0) << c.name << " under " << window->Label1->text().toStdString();
         window->SSCommand2->click();
-        entered()->exec("delete from alap");
-        entered()->exec("delete from Ráfkódok");
-        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
-        converted()->exec("update konv set Feldolgozva = 0");
+        startOver();
     }
 }
 
@@ -497,10 +504,7 @@ TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
         EXPECT_EQ(itemsOf("1"), 1) << road.name;
         EXPECT_TRUE(processed(recordA)) << road.name;
         w.SSCommand2->click();
-        entered()->exec("delete from alap");
-        entered()->exec("delete from Ráfkódok");
-        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
-        converted()->exec("update konv set Feldolgozva = 0");
+        startOver();
     }
 }
 
@@ -597,10 +601,7 @@ TEST_P(RecordRoads, itemsTheLockKeptAreNeverGivenToTheNextEpisode)
             EXPECT_EQ(count("select count(*) from alap where Azonosito = 1"), 0);
 
             window->SSCommand2->click();
-            entered()->exec("delete from alap");
-            entered()->exec("delete from Ráfkódok");
-            entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
-            converted()->exec("update konv set Feldolgozva = 0");
+            startOver();
         }
     }
 }
@@ -679,13 +680,9 @@ TEST_P(RecordRoads, anIdentifierTakenMeanwhileLeavesEachEpisodeItsOwnItems)
 
         if (w.SSFrame1->isVisible())
             w.SSCommand2->click();
-        entered()->exec("delete from alap");
-        entered()->exec("delete from Ráfkódok");
-        entered()->exec("update \"Utolso azonosito\" set UTOLSO = 0");
-        converted()->exec("update konv set Feldolgozva = 0");
+        startOver();
     }
 }
-
 
 TEST_P(RecordRoads, leavingAnUnsavedRecordWithItemsAsksAndNoKeepsIt)
 {
