@@ -70,6 +70,10 @@ protected:
     // or a read that keeps the commit out) and checks that the refusal is
     // told and leaves the rows and the whole window as they were.
     void expectRefusedDeletesLeaveTheWindowAsItWas();
+    // Opens the overview from the main window while another program holds
+    // the whole file: one wait, one box, and the lists and their counts
+    // come once the file is free.
+    void expectOpeningUnderALockWaitsOnceAndTellsOnce();
 
     testsupport::ScriptedBoxes boxes;
     platform::RecordingDevice* printerDevice = nullptr;

@@ -88,6 +88,11 @@ TEST_F(WardOverviewTest, a_refused_delete_leaves_the_rows_and_the_window_as_they
     expectRefusedDeletesLeaveTheWindowAsItWas();
 }
 
+TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+{
+    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+}
+
 TEST_F(WardOverviewTest, item_list_sets_the_ward_columns_and_prints_no_surgeries)
 {
     addEpisode(1, "111111111");
