@@ -274,7 +274,11 @@ void attekintform::connectHandlers()
     connect(fizrend, &QAction::triggered, this, [this] { fizrend_Click(); });
     connect(azrend, &QAction::triggered, this, [this] { azrend_Click(); });
     connect(torzsrend, &QAction::triggered, this, [this] { torzsrend_Click(); });
-    connect(trl, &QAction::triggered, this, [this] { trl_Click(); });
+    // The question, the reads after it and the delete are one step: a file
+    // another program holds is waited for once, and its refusal is told.
+    connect(trl, &QAction::triggered, this, [this] {
+        runDataAction([this] { trl_Click(); }, QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!"));
+    });
     const std::initializer_list<std::tuple<platform::DBGrid*, DataConnection*, QLabel*>> lists = {
         {DBGrid1, Data1, Label4}, {DBGrid2, Data2, Label5}, {DBGrid3, Data3, Label7}};
     for (const auto& [grid, connection, label] : lists) {

@@ -464,6 +464,47 @@ TEST_F(OverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
     expectOpeningUnderALockWaitsOnceAndTellsOnce();
 }
 
+void OverviewTest::expectDeleteUnderAHeldFileWaitsOnceAndRefuses()
+{
+    addEpisode(1, "111111111");
+    addEpisode(2, "222222222");
+    addItem(1, "A1", "11111");
+    addItem(2, "B2", "22222");
+    attekintform& w = open();
+    w.Data1->recordset().moveFirst();
+    QApplication::processEvents();
+    boxes.paintWhileShown(&w);
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    quint64 waits = 0;
+    {
+        Database::setBusyTimeout(200);
+        testsupport::OtherProgram other(entered()->path());
+        ASSERT_TRUE(other.lockExclusive());
+        const quint64 before = Database::waitsRunOut();
+        w.trl->trigger();
+        waits = Database::waitsRunOut() - before;
+        other.release();
+        Database::setBusyTimeout(5000);
+    }
+    boxes.paintWhileShown(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(waits, 1u);
+    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+              ("Nem sikerült a törlés, semmi sem törlődött!\nA(z) " + program().enteredDataFile
+               + " adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg újra "
+                 "később!")
+                  .toStdString());
+    EXPECT_EQ(count("select count(*) from alap"), 2);
+    EXPECT_EQ(count("select count(*) from Ráfkódok"), 2);
+}
+
+TEST_F(OverviewTest, delete_while_the_file_is_held_waits_once_and_refuses)
+{
+    expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
+}
+
 TEST_F(OverviewTest, closing_hands_control_back_to_the_main_window)
 {
     attekintform& w = open();

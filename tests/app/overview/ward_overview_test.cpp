@@ -93,6 +93,11 @@ TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_once_and_tells_onc
     expectOpeningUnderALockWaitsOnceAndTellsOnce();
 }
 
+TEST_F(WardOverviewTest, delete_while_the_file_is_held_waits_once_and_refuses)
+{
+    expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
+}
+
 TEST_F(WardOverviewTest, item_list_sets_the_ward_columns_and_prints_no_surgeries)
 {
     addEpisode(1, "111111111");

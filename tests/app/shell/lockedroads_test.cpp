@@ -96,6 +96,7 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
             boxes->clear();
             boxes->answer(platform::MsgResult::Yes);
             boxes->answer(platform::MsgResult::Yes);
+            boxes.paintWhileShown(&w);
             quint64 waits = 0;
             {
                 Database::setBusyTimeout(200);
@@ -108,6 +109,7 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
                 other.release();
                 Database::setBusyTimeout(timeout);
             }
+            boxes.paintWhileShown(nullptr);
             QApplication::processEvents();
             EXPECT_EQ(waits, 1u);
             QStringList critical;
