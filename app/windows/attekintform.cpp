@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using platform::GridColumns;
 using platform::db::DataConnection;
 using platform::db::Database;
