@@ -13,6 +13,9 @@ void showDataError(const DbError& error, const QString& what)
 
 bool runDataAction(Database& db, const std::function<void()>& action, const QString& what)
 {
+    // The action waits for a file another program holds once, not once
+    // for each statement.
+    Database::OneWait step;
     try {
         Database::Transaction transaction(db);
         action();
@@ -26,6 +29,7 @@ bool runDataAction(Database& db, const std::function<void()>& action, const QStr
 
 bool runDataAction(const std::function<void()>& action, const QString& what)
 {
+    Database::OneWait step;
     try {
         action();
         return true;

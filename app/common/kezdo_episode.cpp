@@ -900,8 +900,12 @@ bool confirmed(const Message& m)
 
 void kezdo::SSCommand1_Click()
 {
-    if (ward)
-        return ward->SSCommand1_Click();
+    if (ward) {
+        // The ward's save or modification, its reads, questions and write,
+        // is one step: a held file is waited for once and told once.
+        runDataAction([this] { ward->SSCommand1_Click(); });
+        return;
+    }
     const EpisodeForm form = episodeForm(*this);
     const SaveCheckResult checks = runSaveChecks(form, SaveButton::Felvitel, confirmed);
     if (checks.verdict == SaveVerdict::Declined)
@@ -973,34 +977,42 @@ QString kezdo::showSavedEpisode(qint64 given)
 
 void kezdo::SSCommand30_Click()
 {
-    const EpisodeForm form = episodeForm(*this);
-    const SaveCheckResult checks = runSaveChecks(form, SaveButton::Modosit, confirmed);
-    if (checks.verdict == SaveVerdict::Declined)
-        return;
-    if (checks.verdict == SaveVerdict::Refused) {
-        showBox(checks.refusal.message);
-        focusControl(*this, checks.refusal.focus);
-        return;
-    }
-
-    // The episode modified is the one shown, found by its identifier.
-    if (!episodeStore(*this).episodeExists(rowFromForm(form).azonosito)) {
-        platform::msgBox(QStringLiteral("A módosítandó adatlap nincs felvéve! Nem lehet módosítani!"),
-                         platform::Critical, QStringLiteral("Hiba"));
-        return;
-    }
-    // Surgeries beyond the ten the slots show are in no slot, so they stay
-    // as stored, like any other surgery whose code the clerk took out.
     const QString notChanged = QStringLiteral("A módosítás nem sikerült, semmi nem változott!");
-    try {
-        if (!runDataAction([&] { modifyShownEpisode(form); }, notChanged))
-            return;
-    } catch (const SaveError& e) {
-        platform::msgBox(notChanged + QLatin1Char('\n') + e.message(), platform::Critical, QStringLiteral("Hiba"));
-        return;
-    }
-    showStoredForms();
-    Data6->refresh();
+    // The checks' reads, the questions and the write are one step: a file
+    // another program holds is waited for once, and a read refused before
+    // a question is told as the write's refusal is.
+    runDataAction(
+        [&] {
+            const EpisodeForm form = episodeForm(*this);
+            const SaveCheckResult checks = runSaveChecks(form, SaveButton::Modosit, confirmed);
+            if (checks.verdict == SaveVerdict::Declined)
+                return;
+            if (checks.verdict == SaveVerdict::Refused) {
+                showBox(checks.refusal.message);
+                focusControl(*this, checks.refusal.focus);
+                return;
+            }
+
+            // The episode modified is the one shown, found by its identifier.
+            if (!episodeStore(*this).episodeExists(rowFromForm(form).azonosito)) {
+                platform::msgBox(QStringLiteral("A módosítandó adatlap nincs felvéve! Nem lehet módosítani!"),
+                                 platform::Critical, QStringLiteral("Hiba"));
+                return;
+            }
+            // Surgeries beyond the ten the slots show are in no slot, so they stay
+            // as stored, like any other surgery whose code the clerk took out.
+            try {
+                if (!runDataAction([&] { modifyShownEpisode(form); }, notChanged))
+                    return;
+            } catch (const SaveError& e) {
+                platform::msgBox(notChanged + QLatin1Char('\n') + e.message(), platform::Critical,
+                                 QStringLiteral("Hiba"));
+                return;
+            }
+            showStoredForms();
+            Data6->refresh();
+        },
+        notChanged);
 }
 
 // Only what the clerk changed since the load is written: another program

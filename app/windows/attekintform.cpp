@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using platform::GridColumns;
 using platform::db::DataConnection;
 using platform::db::Database;
@@ -274,7 +276,22 @@ void attekintform::connectHandlers()
     connect(fizrend, &QAction::triggered, this, [this] { fizrend_Click(); });
     connect(azrend, &QAction::triggered, this, [this] { azrend_Click(); });
     connect(torzsrend, &QAction::triggered, this, [this] { torzsrend_Click(); });
-    connect(trl, &QAction::triggered, this, [this] { trl_Click(); });
+    // The question, the reads after it and the delete are one step: a file
+    // another program holds is waited for once, and its refusal is told.
+    connect(trl, &QAction::triggered, this, [this] {
+        runDataAction([this] { trl_Click(); }, QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!"));
+    });
+    const std::initializer_list<std::tuple<platform::DBGrid*, DataConnection*, QLabel*>> lists = {
+        {DBGrid1, Data1, Label4}, {DBGrid2, Data2, Label5}, {DBGrid3, Data3, Label7}};
+    for (const auto& [grid, connection, label] : lists) {
+        if (!grid)
+            continue;
+        connect(&grid->recordsetModel(), &platform::RecordsetModel::readsResumed, this,
+                [this, grid, connection, label] {
+                    if (m_countsOwed.remove(grid))
+                        countInto(*connection, *label);
+                });
+    }
 }
 
 void attekintform::setSource(DataConnection* c, const QString& source, const QVariantList& params)
@@ -304,7 +321,24 @@ void attekintform::countAll()
 void attekintform::Form_Activate()
 {
     platform::centreWindow(this);
-    countAll();
+    countAtActivation();
+}
+
+void attekintform::countAtActivation()
+{
+    const std::initializer_list<std::tuple<platform::DBGrid*, DataConnection*, QLabel*>> lists = {
+        {DBGrid1, Data1, Label4}, {DBGrid2, Data2, Label5}, {DBGrid3, Data3, Label7}};
+    for (const auto& [grid, connection, label] : lists) {
+        if (!grid || !connection)
+            continue;
+        // The clerk has been told that the file is held; counting now would
+        // wait for it again and tell it again.
+        if (grid->recordsetModel().countOwed()) {
+            m_countsOwed.insert(grid);
+            continue;
+        }
+        countInto(*connection, *label);
+    }
 }
 
 void attekintform::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@
 #include "platform/ui/events.h"
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -108,6 +109,10 @@ private:
     // prints what Data1 shows.
     void showEpisodes(const overview::EpisodeSelection& selection);
     void countAll();
+    // Counts each list at activation, except one whose grid is still to
+    // read its count after a refusal: that one is counted once its grid
+    // reads again.
+    void countAtActivation();
     QString institutionLine();
 
     const ProgramInfo& m_program;
@@ -117,6 +122,8 @@ private:
     // load every episode in stored order.
     overview::EpisodeSelection m_shown;
     bool m_listing = false;
+    // Lists whose count was left to their grids' next read.
+    QSet<platform::DBGrid*> m_countsOwed;
 };
 
 // The count shown beside a list: "0" when empty, otherwise its record count;

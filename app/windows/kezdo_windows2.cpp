@@ -3,6 +3,8 @@
 
 #include "app/windows/attekintform.h"
 
+#include "platform/db/dataconnection.h"
+
 #include <QPointer>
 
 void kezdo::mind_Click()
@@ -12,6 +14,9 @@ void kezdo::mind_Click()
     // item list's preview must not end it). Loaded anew each time, with the
     // record sources and texts of load time.
     QPointer<kezdo> main(this);
+    // Its lists come up as one step: a file another program holds is
+    // waited for once, not once for each list.
+    platform::db::Database::OneWait step;
     auto* overview = new attekintform(program(), [main] {
         if (main)
             main->comeBack();

@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <map>
 
 namespace platform::db {
@@ -151,6 +153,50 @@ void check(sqlite3* db, int rc, const QString& what)
 }
 
 int g_busyTimeout = 5000;
+quint64 g_waitsRunOut = 0;
+
+// The clerk's step under way (see Database::OneWait): how deep its scopes
+// nest, and whether a statement of it has already waited the whole timeout.
+struct Step {
+    int depth = 0;
+    bool waitedOut = false;
+};
+thread_local Step t_step;
+// When the statement now waiting began to wait. A statement waits to its
+// end before another one runs, so one time serves every connection.
+thread_local std::chrono::steady_clock::time_point t_busySince;
+
+// Waits for a lock another connection holds, as the engine's own busy
+// timeout does, except that within one step only the first statement that
+// meets a held file waits: once it has waited its time and given up, the
+// file is taken for held for the rest of the step, and every later
+// statement of the step gives up at once.
+int busyHandler(void*, int attempt)
+{
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (attempt == 0)
+        t_busySince = now;
+    if (t_step.depth > 0 && t_step.waitedOut)
+        return 0;
+    const auto waited = duration_cast<milliseconds>(now - t_busySince).count();
+    if (waited >= g_busyTimeout) {
+        ++g_waitsRunOut;
+        if (t_step.depth > 0)
+            t_step.waitedOut = true;
+        return 0;
+    }
+    // Short sleeps first: most locks another program takes last moments.
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int delay = delays[std::min<int>(attempt, int(std::size(delays)) - 1)];
+    sqlite3_sleep(int(std::min<qint64>(delay, g_busyTimeout - waited)));
+    return 1;
+}
+
+void waitForLocks(sqlite3* db)
+{
+    sqlite3_busy_handler(db, busyHandler, nullptr);
+}
 
 void setUp(sqlite3* db)
 {
@@ -179,7 +225,7 @@ void setUp(sqlite3* db)
     for (const Function& f : functions)
         check(db, sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.impl, nullptr, nullptr, nullptr),
               QString::fromLatin1(f.label));
-    sqlite3_busy_timeout(db, g_busyTimeout);
+    waitForLocks(db);
     // A rollback journal, not a write-ahead log: a clerk backs up "the data
     // file" by copying it, data folders sit on network shares where a log
     // does not work, and only with a journal does a transaction over
@@ -272,7 +318,7 @@ std::shared_ptr<Database> Database::open(const QString& path)
     sqlite3_extended_result_codes(db, 1);
     std::shared_ptr<Database> result(new Database(path, db));
     // A file that is not a database fails here rather than at first use.
-    sqlite3_busy_timeout(db, g_busyTimeout);
+    waitForLocks(db);
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("A fájl nem adatbázis: %1 (%2)").arg(path, QString::fromUtf8(sqlite3_errmsg(db))),
                       path, sqlite3_extended_errcode(db));
@@ -299,10 +345,28 @@ std::shared_ptr<Database> Database::inMemory()
 void Database::setBusyTimeout(int milliseconds)
 {
     g_busyTimeout = milliseconds;
-    for (const auto& [key, file] : openFiles()) {
-        if (const auto db = file.lock())
-            sqlite3_busy_timeout(db->m_db, milliseconds);
-    }
+}
+
+quint64 Database::waitsRunOut()
+{
+    return g_waitsRunOut;
+}
+
+Database::OneWait::OneWait()
+{
+    if (t_step.depth++ == 0)
+        t_step.waitedOut = false;
+}
+
+Database::OneWait::~OneWait()
+{
+    if (--t_step.depth == 0)
+        t_step.waitedOut = false;
+}
+
+bool Database::OneWait::fileHeld()
+{
+    return t_step.depth > 0 && t_step.waitedOut;
 }
 
 int Database::busyTimeout()
@@ -312,14 +376,14 @@ int Database::busyTimeout()
 
 bool Database::readableNow()
 {
-    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
     bool readable = true;
     try {
         dataStamp();
     } catch (const DbError&) {
         readable = false;
     }
-    sqlite3_busy_timeout(m_db, g_busyTimeout);
+    waitForLocks(m_db);
     return readable;
 }
 

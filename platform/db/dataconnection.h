@@ -165,6 +165,28 @@ public:
     // it gives up with SQLITE_BUSY (5 s unless set); applies to every file.
     static void setBusyTimeout(int milliseconds);
     static int busyTimeout();
+    // How many times a statement has waited the whole busy timeout and
+    // given up, since the program started.
+    static quint64 waitsRunOut();
+
+    // One step of the clerk's (a click with its question and its writes, a
+    // window coming up with its lists) waits for a file another program
+    // holds only once: while a OneWait is alive, once one statement has
+    // waited the busy timeout out, every later statement that meets a held
+    // file gives up at once (SQLITE_BUSY), whichever file and connection it
+    // is on. Scopes nest; the step ends with the outermost one. Outside any
+    // step each statement waits on its own.
+    class OneWait {
+    public:
+        OneWait();
+        ~OneWait();
+        OneWait(const OneWait&) = delete;
+        OneWait& operator=(const OneWait&) = delete;
+        // Whether the step under way has already waited for a held file
+        // in vain: a step that asks nothing of the files after a read
+        // that was refused quietly can still stop before its question.
+        static bool fileHeld();
+    };
 
     // All-or-nothing writes: nothing of what ran since begin() stays unless
     // commit() is reached. Transaction commits only when told to. The

@@ -5,6 +5,7 @@
 #include "platform/sys/regional.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +18,15 @@ DataErrorReporter& dataErrorReporter()
 {
     static DataErrorReporter reporter;
     return reporter;
+}
+
+// Files whose refused read a grid is about to tell, or is telling: the
+// other grids refused by the same file meanwhile (the lists of a window
+// read as it comes up) tell the clerk nothing more.
+QSet<QString>& refusalsBeingTold()
+{
+    static QSet<QString> files;
+    return files;
 }
 
 } // namespace
@@ -41,6 +51,13 @@ RecordsetModel::RecordsetModel(QObject* parent)
 {
     m_readAgainTimer->setInterval(1000);
     connect(m_readAgainTimer, &QTimer::timeout, this, &RecordsetModel::readAgain);
+}
+
+RecordsetModel::~RecordsetModel()
+{
+    // A model gone before it told its refusal lets the next grid tell it.
+    if (!m_telling.isNull())
+        refusalsBeingTold().remove(m_telling);
 }
 
 void RecordsetModel::setConnection(db::DataConnection* connection, const GridColumns& columns)
@@ -143,14 +160,21 @@ void RecordsetModel::readRefused(const db::DbError& error) const
         return;
     m_refusalTold = true;
     m_readAgainTimer->start();
+    const QString file = error.file();
+    if (!file.isEmpty() && refusalsBeingTold().contains(file))
+        return;
+    refusalsBeingTold().insert(file);
+    m_telling = file;
     // Told after the event that read (a paint, a showing), never inside it;
     // once the clerk has read it the grid reads again, as the file may be
     // free by then.
     auto* self = const_cast<RecordsetModel*>(this);
     QMetaObject::invokeMethod(
         self,
-        [self, error] {
+        [self, error, file] {
             reportDataError(error);
+            refusalsBeingTold().remove(file);
+            self->m_telling = QString();
             emit self->refusalTold();
             self->readAgain();
         },

@@ -55,6 +55,7 @@ class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit RecordsetModel(QObject* parent = nullptr);
+    ~RecordsetModel() override;
 
     // Empty columns: every field of the record set, captioned by name.
     void setConnection(db::DataConnection* connection, const GridColumns& columns = {});
@@ -144,6 +145,7 @@ private:
     mutable bool m_cellsRefused = false;
     mutable bool m_readAgainQueued = false;
     mutable std::optional<db::DbError> m_turnRefusal;
+    mutable QString m_telling;         // the file of the refusal this model is about to tell
     // Looks again once a second while a told refusal is unresolved.
     QTimer* m_readAgainTimer;
 };

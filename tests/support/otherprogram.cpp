@@ -36,6 +36,11 @@ bool OtherProgram::lock()
         == SQLITE_OK;
 }
 
+bool OtherProgram::lockExclusive()
+{
+    return sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void OtherProgram::release()
 {
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);

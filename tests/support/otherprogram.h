@@ -27,6 +27,9 @@ public:
     // Takes the write lock with a change of its own (a table the programs
     // do not have, so no collation is needed).
     bool lock();
+    // Takes the file whole (BEGIN EXCLUSIVE, as the sqlite3 tool can): this
+    // program can then neither write it nor read it.
+    bool lockExclusive();
     void release();
     // Lets go of the lock from another thread after `wait`.
     void releaseAfter(std::chrono::milliseconds wait);

@@ -9,6 +9,9 @@
 
 #include "platform/ui/msgbox.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace testsupport {
 
 class ScriptedBoxes {
@@ -19,6 +22,10 @@ public:
     ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
 
     platform::ScriptedMsgBoxService& service() { return m_service; }
+    // Each box first has `window` painted, as a modal box's own event loop
+    // does while it waits for the clerk (grids read their rows as they
+    // paint); nullptr paints nothing.
+    void paintWhileShown(QWidget* window) { m_service.window = window; }
     platform::ScriptedMsgBoxService* operator->() { return &m_service; }
 
     const QList<platform::MsgBoxRequest>& shown() const { return m_service.shown(); }
@@ -27,7 +34,12 @@ public:
     const platform::MsgBoxRequest& single() const;
 
 private:
-    platform::ScriptedMsgBoxService m_service;
+    class Service : public platform::ScriptedMsgBoxService {
+    public:
+        platform::MsgResult show(const platform::MsgBoxRequest& request) override;
+        QPointer<QWidget> window;
+    };
+    Service m_service;
     platform::MsgBoxService* m_previous;
 };
 

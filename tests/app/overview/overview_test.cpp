@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QThread>
 
 #include <functional>
 #include <utility>
@@ -514,6 +515,102 @@ void OverviewTest::expectDeleteGoesOnlyForTheEpisodeShown()
 TEST_F(OverviewTest, delete_goes_only_for_the_episode_the_row_showed)
 {
     expectDeleteGoesOnlyForTheEpisodeShown();
+}
+
+void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
+{
+    addEpisode(1, "111111111");
+    addEpisode(2, "222222222");
+    addItem(1, "A1", "11111");
+    if (!program().isWard())
+        addSurgery(1, "11111");
+    kezdo main(program());
+    main.anotherInstanceRunning = [] { return false; };
+    main.show();
+    platform::ActivationTracker::instance().windowActivated(&main);
+    QApplication::processEvents();
+    boxes->clear();
+
+    Database::setBusyTimeout(200);
+    testsupport::OtherProgram other(entered()->path());
+    ASSERT_TRUE(other.lockExclusive());
+    const quint64 waitsBefore = Database::waitsRunOut();
+    main.mind->trigger();
+    QPointer<attekintform> o;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<attekintform*>(t))
+            o = a;
+    ASSERT_TRUE(o);
+    platform::ActivationTracker::instance().windowActivated(o);
+    const quint64 waits = Database::waitsRunOut() - waitsBefore;
+    other.release();
+    Database::setBusyTimeout(5000);
+    // The grids read again a second after their refusal at the latest.
+    for (int turn = 0; turn < 40 && o->Label5->text().isEmpty(); ++turn) {
+        QApplication::processEvents();
+        QThread::msleep(50);
+    }
+    QApplication::processEvents();
+
+    EXPECT_EQ(waits, 1u);
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
+              ("A(z) " + program().enteredDataFile
+               + " adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg újra "
+                 "később!")
+                  .toStdString());
+    EXPECT_EQ(o->Label4->text(), "2");
+    EXPECT_EQ(o->Label5->text(), "1");
+    if (o->Label7)
+        EXPECT_EQ(o->Label7->text(), "1");
+    EXPECT_EQ(o->DBGrid1->model()->rowCount(), 2);
+    o->close();
+}
+
+TEST_F(OverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+{
+    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+}
+
+void OverviewTest::expectDeleteUnderAHeldFileWaitsOnceAndRefuses()
+{
+    addEpisode(1, "111111111");
+    addEpisode(2, "222222222");
+    addItem(1, "A1", "11111");
+    addItem(2, "B2", "22222");
+    attekintform& w = open();
+    w.Data1->recordset().moveFirst();
+    QApplication::processEvents();
+    boxes.paintWhileShown(&w);
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    quint64 waits = 0;
+    {
+        Database::setBusyTimeout(200);
+        testsupport::OtherProgram other(entered()->path());
+        ASSERT_TRUE(other.lockExclusive());
+        const quint64 before = Database::waitsRunOut();
+        w.trl->trigger();
+        waits = Database::waitsRunOut() - before;
+        other.release();
+        Database::setBusyTimeout(5000);
+    }
+    boxes.paintWhileShown(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(waits, 1u);
+    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+              ("Nem sikerült a törlés, semmi sem törlődött!\nA(z) " + program().enteredDataFile
+               + " adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg újra "
+                 "később!")
+                  .toStdString());
+    EXPECT_EQ(count("select count(*) from alap"), 2);
+    EXPECT_EQ(count("select count(*) from Ráfkódok"), 2);
+}
+
+TEST_F(OverviewTest, delete_while_the_file_is_held_waits_once_and_refuses)
+{
+    expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
 }
 
 TEST_F(OverviewTest, closing_hands_control_back_to_the_main_window)

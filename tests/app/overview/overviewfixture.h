@@ -74,6 +74,14 @@ protected:
     // another episode under its key, and checks that only the episode shown
     // is ever deleted.
     void expectDeleteGoesOnlyForTheEpisodeShown();
+    // Opens the overview from the main window while another program holds
+    // the whole file: one wait, one box, and the lists and their counts
+    // come once the file is free.
+    void expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    // "Töröl" while another program holds the whole file, the window
+    // painting under the question: one wait, the refusal told, and nothing
+    // deleted once the file is free.
+    void expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
 
     testsupport::ScriptedBoxes boxes;
     platform::RecordingDevice* printerDevice = nullptr;

@@ -93,6 +93,16 @@ TEST_F(WardOverviewTest, delete_goes_only_for_the_episode_the_row_showed)
     expectDeleteGoesOnlyForTheEpisodeShown();
 }
 
+TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+{
+    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+}
+
+TEST_F(WardOverviewTest, delete_while_the_file_is_held_waits_once_and_refuses)
+{
+    expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
+}
+
 TEST_F(WardOverviewTest, item_list_sets_the_ward_columns_and_prints_no_surgeries)
 {
     addEpisode(1, "111111111");

@@ -1,0 +1,128 @@
+// Another program holds the entered data whole (BEGIN EXCLUSIVE) while the
+// clerk modifies the episode on show or deletes one of its items or
+// surgeries: each road waits for the file once, then refuses in Hungarian,
+// and nothing it refused is written once the file is free.
+#include "tests/app/shell/shellfixture.h"
+
+#include "platform/db/dataconnection.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msgbox.h"
+#include "tests/support/otherprogram.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <functional>
+#include <vector>
+
+using platform::db::Database;
+
+namespace {
+
+// Episodes 1 and 2; episode 1 with a surgery and two items.
+void storeEpisodeWithSurgeryAndItems(Database& entered)
+{
+    storeTwoEpisodes(entered);
+    entered.exec(QStringLiteral("delete from Ráfkódok"));
+    for (const char* rkod : {"X1", "Y1"})
+        entered.exec(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Rmegnevezés, Rmen, Tipus, Manuális)"
+                                    " values ('1', ?, 'Tétel', '1,00', 'G', 1)"),
+                     {QString::fromLatin1(rkod)});
+    if (entered.findTable(QStringLiteral("műtétek"))) {
+        entered.exec(QStringLiteral("update Ráfkódok set Mkod = '51000'"));
+        entered.exec(QStringLiteral("delete from műtétek"));
+        entered.exec(QStringLiteral("insert into műtétek (Azonosito, Mkod, Mmegnevezés, Mido) "
+                                    "values ('1', '51000', 'Műtét', '01:30:00')"));
+    }
+}
+
+QString stored(Database& entered)
+{
+    QStringList rows;
+    rows << entered.scalar(QStringLiteral("select Taj from alap where Azonosito = 1")).toString();
+    rows << entered.scalar(QStringLiteral("select group_concat(Rkod) from (select Rkod from Ráfkódok order by Rkod)"))
+                .toString();
+    if (entered.findTable(QStringLiteral("műtétek")))
+        rows << entered.scalar(QStringLiteral("select count(*) from műtétek")).toString();
+    return rows.join(u'/');
+}
+
+void pressF8(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuses)
+{
+    struct Road {
+        const char* name;
+        bool ward;  // the road of this program only
+        bool both;  // the road of both programs
+        std::function<void(kezdo&)> prepare; // before the file is held
+        std::function<void(kezdo&)> take;
+    };
+    const std::vector<Road> roads = {
+        {"Módosít / Módosítás", false, true,
+         [](kezdo& w) { w.Text4->setText(QStringLiteral("111111110")); },
+         [](kezdo& w) { (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click(); }},
+        {"Törlés a tételekből", false, true, [](kezdo& w) { w.DBGrid1->selectRow(1); },
+         [](kezdo& w) { w.SSCommand24->click(); }},
+        {"Törlés a műtétekből! and F8", false, false,
+         [](kezdo& w) {
+             w.SSCommand23->click();
+             w.Data6->recordset().moveFirst();
+         },
+         [](kezdo& w) { pressF8(w.DBGrid4); }},
+    };
+    const int timeout = Database::busyTimeout();
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const Road& road : roads) {
+            if (!road.both && road.ward != info->isWard())
+                continue;
+            SCOPED_TRACE(info->name.toStdString() + ", " + road.name);
+            kezdo& w = reviewStored(*info, storeEpisodeWithSurgeryAndItems);
+            auto entered = w.Data8->database();
+            ASSERT_EQ(w.Label1->text().toStdString(), "1");
+            road.prepare(w);
+            QApplication::processEvents();
+            const QString before = stored(*entered);
+            boxes->clear();
+            boxes->answer(platform::MsgResult::Yes);
+            boxes->answer(platform::MsgResult::Yes);
+            boxes.paintWhileShown(&w);
+            quint64 waits = 0;
+            {
+                Database::setBusyTimeout(200);
+                testsupport::OtherProgram other(entered->path());
+                ASSERT_TRUE(other.lockExclusive());
+                const quint64 waitsBefore = Database::waitsRunOut();
+                road.take(w);
+                QApplication::processEvents();
+                waits = Database::waitsRunOut() - waitsBefore;
+                other.release();
+                Database::setBusyTimeout(timeout);
+            }
+            boxes.paintWhileShown(nullptr);
+            QApplication::processEvents();
+            EXPECT_EQ(waits, 1u);
+            QStringList critical;
+            for (const platform::MsgBoxRequest& box : boxes.shown())
+                if (box.icon == platform::MsgIcon::Critical)
+                    critical << box.text;
+            ASSERT_EQ(critical.size(), 1) << boxes.texts().join(u'|').toStdString();
+            EXPECT_TRUE(critical[0].endsWith(QStringLiteral("A(z) %1 adatbázisfájlt egy másik program használja, a "
+                                                            "művelet nem hajtható végre. Próbálja meg újra később!")
+                                                 .arg(info->enteredDataFile)))
+                << critical[0].toStdString();
+            EXPECT_EQ(boxes.shown().last().icon, platform::MsgIcon::Critical) << "nothing is asked after the refusal";
+            EXPECT_EQ(stored(*entered).toStdString(), before.toStdString()) << boxes.texts().join(u'|').toStdString();
+        }
+    }
+}
