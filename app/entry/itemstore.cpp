@@ -230,8 +230,12 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
         return ItemDeletion::NoneSelected;
     }
     // The item asked about is the one the grid showed: it goes only while
-    // it is still stored as shown.
+    // it is still stored as shown. Read before the question, so that an item
+    // already gone, or a file another program holds, is refused without
+    // asking (the step has then had its one wait for the file).
     const QVector<QVariant> shown = rs.shownRow();
+    if (!rs.storedAsShown(shown))
+        throw platform::db::DbError::rowGone(items.database()->path());
     if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
                          QStringLiteral("Kérdés"))
         != platform::MsgResult::Yes)

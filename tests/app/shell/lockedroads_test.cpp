@@ -67,11 +67,12 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
         bool both;  // the road of both programs
         std::function<void(kezdo&)> prepare; // before the file is held
         std::function<void(kezdo&)> take;
+        bool asksFirst = false; // a question may come before the file is read
     };
     const std::vector<Road> roads = {
         {"Módosít / Módosítás", false, true,
          [](kezdo& w) { w.Text4->setText(QStringLiteral("111111110")); },
-         [](kezdo& w) { (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click(); }},
+         [](kezdo& w) { (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click(); }, true},
         {"Törlés a tételekből", false, true, [](kezdo& w) { w.DBGrid1->selectRow(1); },
          [](kezdo& w) { w.SSCommand24->click(); }},
         {"Törlés a műtétekből! and F8", false, false,
@@ -122,6 +123,9 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
                                                  .arg(info->enteredDataFile)))
                 << critical[0].toStdString();
             EXPECT_EQ(boxes.shown().last().icon, platform::MsgIcon::Critical) << "nothing is asked after the refusal";
+            if (!road.asksFirst)
+                EXPECT_EQ(boxes.shown().size(), 1) << "a delete asks nothing about a row it cannot read: "
+                                                   << boxes.texts().join(u'|').toStdString();
             EXPECT_EQ(stored(*entered).toStdString(), before.toStdString()) << boxes.texts().join(u'|').toStdString();
         }
     }

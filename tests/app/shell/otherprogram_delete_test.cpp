@@ -75,13 +75,13 @@ TEST_F(ShellTest, the_items_grid_neither_shows_nor_deletes_another_episodes_item
         boxes->answer(platform::MsgResult::Yes);
         w.SSCommand24->click();
         QApplication::processEvents();
-        ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join(u'|').toStdString();
-        EXPECT_EQ(boxes.shown()[0].text.toStdString(), "Biztos törli?");
-        EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+        // No question about a row that is gone: only the refusal.
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text.toStdString(),
                   "A művelet nem sikerült, semmi nem változott!\nA kijelölt sort közben egy másik program törölte "
                   "vagy átírta a(z) "
                       + info->enteredDataFile.toStdString() + " adatbázisfájlban, már nem az, amit a lista mutat.");
-        EXPECT_EQ(boxes.shown()[1].icon, platform::MsgIcon::Critical);
+        EXPECT_EQ(boxes.shown()[0].icon, platform::MsgIcon::Critical);
         EXPECT_EQ(other.run(QStringLiteral("select Azonosito || '/' || Rkod from Ráfkódok order by Rkod")),
                   (QStringList{"1/X1", "2/Z2"}));
         EXPECT_EQ(gridShows(w).toStdString(), "X1, @1");
@@ -117,7 +117,7 @@ public:
 // Another program deletes the item chosen and stores another item of the
 // same episode, which takes its key: "Törlés a tételekből" deletes only the
 // item the grid showed when the clerk chose it, so here nothing; it says
-// why, and the grid shows the item stored now. Also when the grid paints
+// why (without asking first when the item was gone before the click), and the grid shows the item stored now. Also when the grid paints
 // the other item while the question is open.
 TEST_F(ShellTest, an_item_delete_goes_only_for_the_item_shown_when_chosen)
 {
@@ -150,9 +150,12 @@ TEST_F(ShellTest, an_item_delete_goes_only_for_the_item_shown_when_chosen)
             }
             w.SSCommand24->click();
             platform::setMsgBoxService(&boxes.service());
-            ASSERT_EQ(service.shown().size(), 2) << service.texts().join(u'|').toStdString();
-            EXPECT_EQ(service.shown()[0].text.toStdString(), "Biztos törli?");
-            EXPECT_EQ(service.shown()[1].text.toStdString(),
+            // Replaced before the click, the item is refused without a
+            // question; replaced while asked, after it.
+            const QStringList expectedQuestion = whileAsked ? QStringList{"Biztos törli?"} : QStringList{};
+            ASSERT_EQ(service.texts().mid(0, service.shown().size() - 1), expectedQuestion)
+                << service.texts().join(u'|').toStdString();
+            EXPECT_EQ(service.shown().last().text.toStdString(),
                       "A művelet nem sikerült, semmi nem változott!\nA kijelölt sort közben egy másik program törölte "
                       "vagy átírta a(z) "
                           + info->enteredDataFile.toStdString() + " adatbázisfájlban, már nem az, amit a lista mutat.");
