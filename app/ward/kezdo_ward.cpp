@@ -5,6 +5,7 @@
 // the transfer of a converted record.
 #include "app/ward/wardmain.h"
 
+#include "app/common/dataaction.h"
 #include "app/common/episodestore.h"
 #include "app/common/kezdo.h"
 #include "app/common/konvmapping.h"
@@ -587,9 +588,14 @@ void WardMain::addItem(int t)
     NoSlots noSlots;
     QString noSlot;
     bool unused = false;
+    // A failed write (a file another program holds) is told, and leaves code
+    // and quantity as typed, for another try.
+    entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
-    if (entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, &added)
-        != entry::AddOutcome::Stored)
+    if (!runDataAction([&] {
+            outcome = entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, &added);
+        })
+        || outcome != entry::AddOutcome::Stored)
         return;
     if (form.newEpisode)
         w.entryItems.append(added);

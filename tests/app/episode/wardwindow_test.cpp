@@ -1,6 +1,7 @@
 // The ward program's main window: its item tabs with point prices, its own
 // save, review and processing, walking, finding and jumping.
 #include "tests/app/episode/episodewindow.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/quantityboxcases.h"
 #include "tests/support/quickinput.h"
 
@@ -190,6 +191,42 @@ TEST_F(WardWindow, other_services_add_button_takes_the_quantity_just_typed)
     w.SSCommand5->click();
     EXPECT_EQ(item("E2", "Rmen"), "3,00");
     EXPECT_NEAR(item("E2", "Érték").toDouble(), 3 * 2100 * 0.816, 1e-9);
+}
+
+// Another program holds the entered-data file while the clerk adds an item:
+// the add is refused in Hungarian, nothing is stored, the typed code and
+// quantity stay, and the same click stores the item once the file is free.
+TEST_F(WardWindow, an_add_refused_by_a_held_file_is_told_and_keeps_what_was_typed)
+{
+    kezdo& w = *window;
+    startManualEntry();
+    w.SSTab1->setCurrentIndex(2);
+    typeInto(w.Text8, "E2");
+    focusOn(w.MaskEdBox9);
+    typeInto(w.MaskEdBox9, "3");
+    const int timeout = Database::busyTimeout();
+    {
+        Database::setBusyTimeout(200);
+        testsupport::OtherProgram other(entered()->path());
+        ASSERT_TRUE(other.lockExclusive());
+        boxes->clear();
+        w.SSCommand5->click();
+        Database::setBusyTimeout(timeout);
+    }
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(
+        "A(z) adatok.mdb adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg "
+        "újra később!"))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(count("select count(*) from Ráfkódok"), 0);
+    EXPECT_EQ(w.Text8->text(), "E2");
+    EXPECT_EQ(w.Text9->text(), "3,00");
+
+    boxes->clear();
+    w.SSCommand5->click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(item("E2", "Rmen"), "3,00");
 }
 
 // Each quantity box, once left, shows its quantity formatted ("$1 234,50")
