@@ -329,6 +329,10 @@ struct Recordset::Private : Database::WriteWatcher {
         quint64 rowWrites = 0;  // this program's row writes when it was read
     };
     mutable QHash<qint64, Shown> shown;
+    // The data stamp of the rows kept when the current row was last moved
+    // to (also onto the row it stands on): what was written after it, the
+    // clerk had not seen when choosing the row.
+    quint64 moveStamp = 0;
     // The row as shown when an edit began; none when it is not known.
     std::optional<QVector<QVariant>> editAsShown;
 
@@ -438,6 +442,7 @@ struct Recordset::Private : Database::WriteWatcher {
 
     void place(int index)
     {
+        moveStamp = cacheStamp;
         pos = index;
         onDeleted = false;
         fromEnd = backward(index);
@@ -739,7 +744,31 @@ struct Recordset::Private : Database::WriteWatcher {
             if (current && !kept.values.isEmpty())
                 shown.insert(*current, kept);
         }
+        // The current row read again where it stands after another program
+        // wrote to the file, as a grid repaints it when the clerk presses a
+        // button: the window shows what is stored now, but the clerk chose
+        // the row as it was, so a delete or an edit by the key still acts
+        // only on that one (and is refused). A move made after the write,
+        // or a write of this program, makes the row read the row shown.
+        const auto kept = shown.constFind(id);
+        if (kept != shown.constEnd() && kept->values != values && keptCurrent() == id
+            && cacheStamp != moveStamp && db->lastUpdateOf(tableName, id) <= kept->rowWrites)
+            return;
         shown.insert(id, Shown{values, db->rowWrites()});
+    }
+
+    // The key of the current row when the set has read it; none otherwise
+    // (nothing is read to find it).
+    std::optional<qint64> keptCurrent() const
+    {
+        if (onDeleted || pos < 0)
+            return std::nullopt;
+        if (pos < int(ids.size()))
+            return ids[size_t(pos)];
+        const int back = total - 1 - pos;
+        if (total >= 0 && back >= 0 && back < int(tail.size()))
+            return tail[size_t(back)];
+        return std::nullopt;
     }
 
     // The row under a key as last read, while this program has not updated

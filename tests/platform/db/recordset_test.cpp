@@ -1352,3 +1352,50 @@ TEST_F(KeptKeyTest, a_delete_asked_about_goes_only_for_the_row_seen_when_choosin
     rs.deleteCurrent(rs.shownRow());
     EXPECT_EQ(stored(), (QStringList{"1/1111", "2/2222"}));
 }
+
+// A button pressed repaints the grid, which reads the current row again
+// where it stands. After another program stored another item of the episode
+// under its key, the window shows that item, but the clerk chose the one
+// shown before: neither a delete asked about (the row taken as the handler
+// starts) nor an edit acts on the item stored there now. Chosen again, as
+// shown now, it is deleted or edited.
+TEST_F(KeptKeyTest, the_current_row_read_again_where_it_stands_is_not_taken_for_the_row_chosen)
+{
+    enum class Action { Delete, Edit };
+    for (const Action action : {Action::Delete, Action::Edit}) {
+        SCOPED_TRACE(action == Action::Delete ? "delete" : "edit");
+        folder.entered()->exec(QStringLiteral("delete from Ráfkódok"));
+        SetUp();
+        Recordset& rs = items->recordset();
+        const int rkod = rs.fieldIndex(QStringLiteral("Rkod"));
+        rs.setAbsolutePosition(1);
+        ASSERT_EQ(rs.valueAt(1, rkod).toString(), QStringLiteral("1112"));
+        const qint64 key = rowidOf(QStringLiteral("1112")).toLongLong();
+        {
+            OtherProgram other{folder.entered()->path()};
+            other.run(QStringLiteral("delete from Ráfkódok where Rkod = '1112'"));
+            other.run(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Tipus) values ('1', '12', 'G')"));
+        }
+        ASSERT_EQ(rowidOf(QStringLiteral("12")).toLongLong(), key);
+        EXPECT_EQ(rs.valueAt(1, rkod).toString(), QStringLiteral("12")) << "the grid shows what is stored";
+        const auto act = [&] {
+            if (action == Action::Delete) {
+                rs.deleteCurrent(rs.shownRow());
+            } else {
+                rs.edit();
+                rs.setValue(QStringLiteral("Rmen"), QStringLiteral("5"));
+                rs.update();
+            }
+        };
+        EXPECT_THROW(act(), DbError);
+        EXPECT_EQ(stored(), (QStringList{"1/1111", "1/12", "2/2222"}));
+        EXPECT_TRUE(folder.entered()->scalar(QStringLiteral("select Rmen from Ráfkódok where Rkod = '12'")).isNull());
+
+        act();
+        if (action == Action::Delete)
+            EXPECT_EQ(stored(), (QStringList{"1/1111", "2/2222"}));
+        else
+            EXPECT_EQ(folder.entered()->scalar(QStringLiteral("select Rmen from Ráfkódok where Rkod = '12'")).toString(),
+                      QStringLiteral("5"));
+    }
+}
