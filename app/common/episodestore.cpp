@@ -117,6 +117,14 @@ QList<SurgeryRow> surgeriesFromRecordset(Recordset& rs, QList<qint64>* rowids)
 
 namespace {
 
+// A slot's code as it counts: the blanks around it are no part of it. A
+// converted record's codes are stored padded to their field's width, and
+// the same code typed without them is the same surgery.
+QString slotCode(const QString& code)
+{
+    return code.trimmed();
+}
+
 // Attaches the converted-data file to the entered-data connection for the
 // length of one save; SQLite refuses ATTACH inside a transaction, so it
 // brackets the transaction from outside.
@@ -384,7 +392,7 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
     if (m_surgeries)
         for (int k = 0; k < kSlotCount; ++k) {
             const QString& code = now.codes[k];
-            const bool codeChanged = code != loaded.form.codes[k];
+            const bool codeChanged = slotCode(code) != slotCode(loaded.form.codes[k]);
             const bool durationChanged = now.durations[k] != loaded.form.durations[k];
             if (!codeChanged && !durationChanged)
                 continue;
@@ -393,7 +401,7 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
                 continue;
             c.slotRows[k] = 0;
             SurgeryWrite w{k, 0, loaded.form.codes[k], code, storedTime(now.durations[k])};
-            if (own != 0 && dialect::compareNoCase(code, loaded.form.codes[k]) == 0) {
+            if (own != 0 && dialect::compareNoCase(slotCode(code), slotCode(loaded.form.codes[k])) == 0) {
                 c.slotRows[k] = own;
                 w.rowid = own;
                 w.writesCode = codeChanged;
@@ -401,12 +409,12 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
             } else {
                 // The code of a row the slot left earlier: that row again.
                 for (const LoadedEpisode::EarlierRow& e : loaded.earlierRows[k]) {
-                    if (dialect::compareNoCase(code, e.code) != 0)
+                    if (dialect::compareNoCase(slotCode(code), slotCode(e.code)) != 0)
                         continue;
                     c.slotRows[k] = e.rowid;
                     w.rowid = e.rowid;
                     w.loadedCode = e.code;
-                    w.writesCode = code != e.code;
+                    w.writesCode = slotCode(code) != slotCode(e.code);
                     w.writesDuration = now.durations[k] != e.duration;
                     break;
                 }
@@ -456,9 +464,11 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
             }
             // The slot's row is the one it was loaded from only while it is
             // still this episode's surgery of that code: a row id freed by
-            // another program may name another surgery by now.
-            values << s.rowid << id << s.loadedCode;
-            m_db->exec(QStringLiteral("update műtétek set %1 where rowid = ? and Azonosito = ? and Mkod = ?")
+            // another program may name another surgery by now. The code
+            // counts without the blanks around it, as the slot's does.
+            values << s.rowid << id << slotCode(s.loadedCode);
+            m_db->exec(QStringLiteral("update műtétek set %1 where rowid = ? and Azonosito = ? "
+                                      "and trim(Mkod) = ? collate HUNOCASE")
                            .arg(sets.join(QStringLiteral(", "))),
                        values);
             if (sqlite3_changes(m_db->handle()) == 1)

@@ -279,8 +279,27 @@ TEST_F(SurgeryModify, aBlankedSlotKeepsItsRowThroughLaterModifications)
     struct Case {
         const char* name;
         QList<Step> steps;
+        const char* secondCode = "13"; // as stored
     };
     const Case cases[] = {
+        {"stored padded to its field's width, as processing stores a converted record's code",
+         {{"typed over with the code without its blanks, duration changed",
+           [](EpisodeRow&, EpisodeForm& f) {
+               f.codes[1] = "13";
+               f.durations[1] = "00:50";
+           },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13   |NULL|00:50:00|1"}},
+          {"blanked, admission time changed", [](EpisodeRow& r, EpisodeForm& f) { r.fido = "09:10:00"; f.codes[1] = ""; },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13   |NULL|00:50:00|1"}},
+          {"typed back, discharge time changed",
+           [](EpisodeRow& r, EpisodeForm& f) {
+               r.tido = "13:00:00";
+               f.codes[1] = "13";
+           },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13   |NULL|00:50:00|1"}},
+          {"its duration changed", [](EpisodeRow&, EpisodeForm& f) { f.durations[1] = "00:40"; },
+           {"2|1|12|Első beavatkozás|01:30:00|1", "3|1|13   |NULL|00:40:00|1"}}},
+         "13   "},
         {"blanked, then typed back",
          {{"blanked, admission time changed", [](EpisodeRow& r, EpisodeForm& f) { r.fido = "09:10:00"; f.codes[1] = ""; },
            asStored},
@@ -353,7 +372,7 @@ TEST_F(SurgeryModify, aBlankedSlotKeepsItsRowThroughLaterModifications)
         SCOPED_TRACE(c.name);
         entered()->exec("delete from műtétek where rowid > 1");
         addSurgery(1, "12", "Első beavatkozás", "01:30:00");
-        addSurgery(1, "13", QVariant(), "00:45:00");
+        addSurgery(1, c.secondCode, QVariant(), "00:45:00");
         entered()->exec("update alap set Fido = '08:05:00', Tido = '12:40:00' where Azonosito = 1");
 
         EpisodeStore store(entered(), converted());
