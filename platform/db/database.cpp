@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 #include <iterator>
 #include <map>
 
@@ -165,6 +167,11 @@ thread_local Step t_step;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
+// When a statement outside any step last waited its whole time in vain: a
+// grid painting between the press and the release of the clerk's click.
+// The step the click then starts counts that wait as its own.
+thread_local std::optional<std::chrono::steady_clock::time_point> t_runOutOutsideStep;
+constexpr std::chrono::milliseconds kSameClick{1000};
 
 // Waits for a lock another connection holds, as the engine's own busy
 // timeout does, except that within one step only the first statement that
@@ -184,6 +191,8 @@ int busyHandler(void*, int attempt)
         ++g_waitsRunOut;
         if (t_step.depth > 0)
             t_step.waitedOut = true;
+        else
+            t_runOutOutsideStep = steady_clock::now();
         return 0;
     }
     // Short sleeps first: most locks another program takes last moments.
@@ -354,8 +363,12 @@ quint64 Database::waitsRunOut()
 
 Database::OneWait::OneWait()
 {
-    if (t_step.depth++ == 0)
-        t_step.waitedOut = false;
+    if (t_step.depth++ == 0) {
+        // A wait that ran out outside any step a moment ago was this step's
+        // own, made by the repaint its click set off: it is not waited again.
+        const auto since = std::exchange(t_runOutOutsideStep, std::nullopt);
+        t_step.waitedOut = since && std::chrono::steady_clock::now() - *since < kSameClick;
+    }
 }
 
 Database::OneWait::~OneWait()

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -75,6 +76,19 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
          [](kezdo& w) { (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click(); }, true},
         {"Törlés a tételekből", false, true, [](kezdo& w) { w.DBGrid1->selectRow(1); },
          [](kezdo& w) { w.SSCommand24->click(); }},
+        // Between the press and the release of the click the grid reads the
+        // file again as it repaints (another program had written to it), and
+        // that read waits its time out: the click's step waits no more.
+        {"Törlés a tételekből after a repaint", false, true, [](kezdo& w) { w.DBGrid1->selectRow(1); },
+         [](kezdo& w) {
+             QTest::mousePress(w.SSCommand24.get(), Qt::LeftButton);
+             try {
+                 w.Data8->database()->scalar(QStringLiteral("select count(*) from Ráfkódok"));
+                 ADD_FAILURE() << "the held file was read";
+             } catch (const platform::db::DbError&) {
+             }
+             QTest::mouseRelease(w.SSCommand24.get(), Qt::LeftButton);
+         }},
         {"Törlés a műtétekből! and F8", false, false,
          [](kezdo& w) {
              w.SSCommand23->click();

@@ -1,7 +1,8 @@
 // A file another program holds is waited for once per step of the clerk's:
 // after one statement of the step has waited the timeout out, every later
 // one gives up at once, whatever file or statement it is; a step that ends
-// lets the next one wait again, and outside any step each statement waits.
+// lets the next one wait again, and outside any step each statement waits
+// (a step begun right after such a wait ran out counts it as its own).
 #include "platform/db/dataconnection.h"
 #include "tests/support/otherprogram.h"
 
@@ -75,12 +76,6 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
         std::function<void()> steps;
         quint64 waits;
     } cases[] = {
-        {"outside any step every statement waits",
-         [&] {
-             EXPECT_TRUE(refusedAsHeld(read(entered)));
-             EXPECT_TRUE(refusedAsHeld(write(entered)));
-         },
-         2},
         {"a read before the question and the write after it, with another file",
          [&] {
              Database::OneWait step;
@@ -114,6 +109,23 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
              EXPECT_FALSE(Database::OneWait::fileHeld());
          },
          2},
+        {"outside any step every statement waits",
+         [&] {
+             EXPECT_TRUE(refusedAsHeld(read(entered)));
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
+         },
+         2},
+        // A grid painting between the press and the release of a click
+        // waits outside any step; the step the click starts then is the
+        // same step of the clerk's and does not wait again.
+        {"a step begun right after a wait outside any step ran out",
+         [&] {
+             EXPECT_TRUE(refusedAsHeld(read(entered)));
+             Database::OneWait step;
+             EXPECT_TRUE(Database::OneWait::fileHeld());
+             EXPECT_TRUE(refusedAsHeld(read(entered)));
+         },
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
