@@ -6,19 +6,27 @@ namespace entry {
 
 namespace {
 
+// Whether two surgery codes (SQL expressions) are the same code: the blanks
+// around them do not count, as a converted record's codes are stored padded
+// to their field's width and the clerk may type them without.
+QString sameCode(const QString& a, const QString& b)
+{
+    return QStringLiteral("trim(%1) = trim(%2) collate HUNOCASE").arg(a, b);
+}
+
 // The duration of the surgery that an item of episode `id`, code `code`
 // and slot `slot` (SQL expressions; the first two used twice, in the order
 // id, code, slot, id, code) belongs to: the surgery of that code stored at
 // the slot's place, or else the first of that code.
 QString surgeryDurationQuery(const QString& id, const QString& code, const QString& slot)
 {
-    const QString atSlot = QStringLiteral("(select m.rowid from \"műtétek\" m where m.Azonosito = %1 and m.Mkod = %2 "
+    const QString atSlot = QStringLiteral("(select m.rowid from \"műtétek\" m where m.Azonosito = %1 and %2 "
                                           "and (select count(*) from \"műtétek\" s where s.Azonosito = m.Azonosito "
                                           "and s.rowid < m.rowid) = %3)")
-                               .arg(id, code, slot);
-    const QString first = QStringLiteral("(select m.rowid from \"műtétek\" m where m.Azonosito = %1 and m.Mkod = %2 "
+                               .arg(id, sameCode(QStringLiteral("m.Mkod"), code), slot);
+    const QString first = QStringLiteral("(select m.rowid from \"műtétek\" m where m.Azonosito = %1 and %2 "
                                          "order by m.rowid limit 1)")
-                              .arg(id, code);
+                              .arg(id, sameCode(QStringLiteral("m.Mkod"), code));
     return QStringLiteral("select Mido from \"műtétek\" where rowid = coalesce(%1, %2)").arg(atSlot, first);
 }
 
@@ -34,7 +42,9 @@ std::optional<QString> storedSurgeryDuration(platform::db::Database& entered, co
     const bool number = azonB.size() == 1 && azonB.at(0) >= u'0' && azonB.at(0) <= u'9';
     const int slot = number ? azonB.at(0).unicode() - u'0' : -1;
     const QVariant v = entered.scalar(
-        QStringLiteral("select count(*) from \"műtétek\" where Azonosito = ? and Mkod = ?"), {azonosito, mkod});
+        QStringLiteral("select count(*) from \"műtétek\" where Azonosito = ? and ")
+            + sameCode(QStringLiteral("Mkod"), QStringLiteral("?")),
+        {azonosito, mkod});
     if (v.toLongLong() == 0)
         return std::nullopt;
     return entered
@@ -49,8 +59,8 @@ void copySurgeryDurationsToItems(platform::db::Database& entered, const QString&
                                                   QStringLiteral("\"Ráfkódok\".Mkod"), kItemSlot);
     entered.exec(QStringLiteral("update \"Ráfkódok\" set Mido = (%1) where Azonosito = ? and Mkod is not null "
                                 "and exists (select 1 from \"műtétek\" m where m.Azonosito = ? "
-                                "and m.Mkod = \"Ráfkódok\".Mkod) and Mido is not (%1)")
-                     .arg(duration),
+                                "and %2) and Mido is not (%1)")
+                     .arg(duration, sameCode(QStringLiteral("m.Mkod"), QStringLiteral("\"Ráfkódok\".Mkod"))),
                  {azonosito, azonosito});
 }
 

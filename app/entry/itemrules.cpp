@@ -137,7 +137,7 @@ BoundQuery episodeItemsQuery(const QString& azonosito)
 
 BoundQuery surgeryItemsQuery(const QString& azonosito, const QString& mkod)
 {
-    return {QStringLiteral("select * from Ráfkódok where Azonosito = ? and Mkod = ?"), {azonosito, mkod}};
+    return {QStringLiteral("select * from Ráfkódok where Azonosito = ? and ") + kItemOfSurgeryCode, {azonosito, mkod}};
 }
 
 BoundQuery duplicateItemsQuery(const QString& rkod, const QString& azonB, const QString& azonosito)

@@ -2,6 +2,7 @@
 
 #include "app/common/dataaction.h"
 #include "app/common/programinfo.h"
+#include "app/entry/itemrules.h"
 #include "app/windows/itemlist.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
@@ -45,7 +46,7 @@ EpisodeSelection episodesOfRegister(const QString& tSzam)
 const QString kAllItems = QStringLiteral("select * from Ráfkódok");
 const QString kItemsById = QStringLiteral("select * from Ráfkódok order by Azonosito");
 const QString kItemsOfEpisode = QStringLiteral("select * from Ráfkódok where Azonosito= ?");
-const QString kItemsOfSurgery = QStringLiteral("select * from Ráfkódok where Azonosito= ? and Mkod= ?");
+const QString kItemsOfSurgery = QStringLiteral("select * from Ráfkódok where Azonosito= ? and ") + entry::kItemOfSurgeryCode;
 const QString kAllSurgeries = QStringLiteral("select * from műtétek");
 const QString kSurgeriesById = QStringLiteral("select * from műtétek order by Azonosito");
 const QString kSurgeriesOfEpisode = QStringLiteral("select * from műtétek where Azonosito= ?");

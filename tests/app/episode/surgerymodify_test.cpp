@@ -6,6 +6,7 @@
 
 #include "app/common/episoderules.h"
 #include "app/common/episodestore.h"
+#include "app/entry/itemrules.h"
 #include "platform/db/dataconnection.h"
 #include "platform/db/sqlitestatement.h"
 #include "platform/ui/controls.h"
@@ -489,3 +490,43 @@ TEST_F(SurgeryModify, aCodeTypedBackIntoItsBlankedSlotIsItsOwnRowAgain)
 }
 
 } // namespace
+
+// Processing stores a converted record's surgery code padded to its field's
+// width; the clerk types the same code without the blanks and adds an item
+// under it. Both the item added before and the one added after belong to
+// that surgery: they take its duration, they are its items, and they go
+// with it.
+TEST_F(SurgeryModify, itemsBelongToTheirSurgeryWhateverBlanksSurroundTheCode)
+{
+    entered()->exec("update műtétek set Mkod = '13   ' where Mkod = '13'");
+    entered()->exec("update Ráfkódok set Mkod = '13   ' where Mkod = '13'");
+    addItem("1", "G300", "13");
+    const auto itemsOfSurgery = [&](const char* code) {
+        const entry::BoundQuery q = entry::surgeryItemsQuery("1", code);
+        platform::db::Statement s(*entered(), "select count(*) from (" + q.sql + ")");
+        s.bindAll(q.params);
+        s.step();
+        return s.columnText(0).toInt();
+    };
+    EXPECT_EQ(itemsOfSurgery("13"), 2);
+    EXPECT_EQ(itemsOfSurgery("13   "), 2);
+
+    kezdo& w = open();
+    w.tete->trigger();
+    ASSERT_EQ(w.Label1->text(), "1");
+    w.Text9->setText("13");
+    w.MaskEdBox11->setText("00:50");
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13   |00:50:00", "3|2|G100|14|NULL",
+                                        "4|1|G300|13|00:50:00"}));
+
+    // F8 on the surgery takes both items along.
+    w.SSCommand23->click();
+    ASSERT_TRUE(w.Data6->recordset().findFirst("Mkod = ?", {"13   "}));
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    int f8 = 119;
+    w.DBGrid4_KeyDown(f8, 0);
+    EXPECT_EQ(boxes.texts(), QStringList{"Biztos törli?"});
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "3|2|G100|14|NULL"}));
+}
