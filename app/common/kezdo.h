@@ -64,6 +64,7 @@ struct EpisodeRow;
 struct KonvFormFields;
 struct KonvRecord;
 struct LoadedEpisode;
+struct SaveCheckResult;
 }
 
 namespace platform {
@@ -528,6 +529,9 @@ public:
     bool startFoundWalk(platform::db::DataConnection* conn, const QString& source, bool all, const QString& wanted);
     void showStoredForms();
     QString showSavedEpisode(qint64 given);
+    // Whether the save checks stop the click: declined by the clerk, or
+    // refused, which is told with the focus sent where the fault is.
+    bool stoppedBySaveChecks(const episode::SaveCheckResult& checks);
     void refreshEpisodeWalk();
     // Writes what the clerk changed on the episode on show since it was
     // loaded, nothing when nothing changed; throws as EpisodeStore::modify.

@@ -907,14 +907,8 @@ void kezdo::SSCommand1_Click()
         return;
     }
     const EpisodeForm form = episodeForm(*this);
-    const SaveCheckResult checks = runSaveChecks(form, SaveButton::Felvitel, confirmed);
-    if (checks.verdict == SaveVerdict::Declined)
+    if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)))
         return;
-    if (checks.verdict == SaveVerdict::Refused) {
-        showBox(checks.refusal.message);
-        focusControl(*this, checks.refusal.focus);
-        return;
-    }
 
     const QString notStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!");
     std::optional<KonvRecord> konv;
@@ -959,6 +953,15 @@ void kezdo::SSCommand1_Click()
         SSCheck1->show();
 }
 
+bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
+{
+    if (checks.verdict == SaveVerdict::Refused) {
+        showBox(checks.refusal.message);
+        focusControl(*this, checks.refusal.focus);
+    }
+    return checks.verdict != SaveVerdict::Go;
+}
+
 // The entry's items are the stored episode's now; the form shows the
 // identifier the episode was given, which differs from the one on show when
 // another program took that meanwhile. Gives the box that tells the save.
@@ -984,14 +987,8 @@ void kezdo::SSCommand30_Click()
     runDataAction(
         [&] {
             const EpisodeForm form = episodeForm(*this);
-            const SaveCheckResult checks = runSaveChecks(form, SaveButton::Modosit, confirmed);
-            if (checks.verdict == SaveVerdict::Declined)
+            if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Modosit, confirmed)))
                 return;
-            if (checks.verdict == SaveVerdict::Refused) {
-                showBox(checks.refusal.message);
-                focusControl(*this, checks.refusal.focus);
-                return;
-            }
 
             // The episode modified is the one shown, found by its identifier.
             if (!episodeStore(*this).episodeExists(rowFromForm(form).azonosito)) {
