@@ -2,6 +2,7 @@
 
 #include "app/common/programinfo.h"
 #include "app/entry/itemdurations.h"
+#include "app/entry/itemrules.h"
 #include "platform/db/dataconnection.h"
 #include "platform/db/dialect.h"
 
@@ -467,9 +468,9 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
             // another program may name another surgery by now. The code
             // counts without the blanks around it, as the slot's does.
             values << s.rowid << id << slotCode(s.loadedCode);
-            m_db->exec(QStringLiteral("update műtétek set %1 where rowid = ? and Azonosito = ? "
-                                      "and trim(Mkod) = ? collate HUNOCASE")
-                           .arg(sets.join(QStringLiteral(", "))),
+            m_db->exec(QStringLiteral("update műtétek set %1 where rowid = ? and Azonosito = ? and %2")
+                           .arg(sets.join(QStringLiteral(", ")),
+                                entry::sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?"))),
                        values);
             if (sqlite3_changes(m_db->handle()) == 1)
                 continue;

@@ -999,8 +999,7 @@ void kezdo::SSCommand30_Click()
             // Surgeries beyond the ten the slots show are in no slot, so they stay
             // as stored, like any other surgery whose code the clerk took out.
             try {
-                if (!runDataAction([&] { modifyShownEpisode(form); }, notChanged))
-                    return;
+                modifyShownEpisode(form);
             } catch (const SaveError& e) {
                 platform::msgBox(notChanged + QLatin1Char('\n') + e.message(), platform::Critical,
                                  QStringLiteral("Hiba"));

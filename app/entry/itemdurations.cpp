@@ -1,18 +1,11 @@
 #include "app/entry/itemdurations.h"
 
+#include "app/entry/itemrules.h"
 #include "platform/db/dataconnection.h"
 
 namespace entry {
 
 namespace {
-
-// Whether two surgery codes (SQL expressions) are the same code: the blanks
-// around them do not count, as a converted record's codes are stored padded
-// to their field's width and the clerk may type them without.
-QString sameCode(const QString& a, const QString& b)
-{
-    return QStringLiteral("trim(%1) = trim(%2) collate HUNOCASE").arg(a, b);
-}
 
 // The duration of the surgery that an item of episode `id`, code `code`
 // and slot `slot` (SQL expressions; the first two used twice, in the order
@@ -23,10 +16,10 @@ QString surgeryDurationQuery(const QString& id, const QString& code, const QStri
     const QString atSlot = QStringLiteral("(select m.rowid from \"műtétek\" m where m.Azonosito = %1 and %2 "
                                           "and (select count(*) from \"műtétek\" s where s.Azonosito = m.Azonosito "
                                           "and s.rowid < m.rowid) = %3)")
-                               .arg(id, sameCode(QStringLiteral("m.Mkod"), code), slot);
+                               .arg(id, sameSurgeryCode(QStringLiteral("m.Mkod"), code), slot);
     const QString first = QStringLiteral("(select m.rowid from \"műtétek\" m where m.Azonosito = %1 and %2 "
                                          "order by m.rowid limit 1)")
-                              .arg(id, sameCode(QStringLiteral("m.Mkod"), code));
+                              .arg(id, sameSurgeryCode(QStringLiteral("m.Mkod"), code));
     return QStringLiteral("select Mido from \"műtétek\" where rowid = coalesce(%1, %2)").arg(atSlot, first);
 }
 
@@ -43,7 +36,7 @@ std::optional<QString> storedSurgeryDuration(platform::db::Database& entered, co
     const int slot = number ? azonB.at(0).unicode() - u'0' : -1;
     const QVariant v = entered.scalar(
         QStringLiteral("select count(*) from \"műtétek\" where Azonosito = ? and ")
-            + sameCode(QStringLiteral("Mkod"), QStringLiteral("?")),
+            + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")),
         {azonosito, mkod});
     if (v.toLongLong() == 0)
         return std::nullopt;
@@ -60,7 +53,7 @@ void copySurgeryDurationsToItems(platform::db::Database& entered, const QString&
     entered.exec(QStringLiteral("update \"Ráfkódok\" set Mido = (%1) where Azonosito = ? and Mkod is not null "
                                 "and exists (select 1 from \"műtétek\" m where m.Azonosito = ? "
                                 "and %2) and Mido is not (%1)")
-                     .arg(duration, sameCode(QStringLiteral("m.Mkod"), QStringLiteral("\"Ráfkódok\".Mkod"))),
+                     .arg(duration, sameSurgeryCode(QStringLiteral("m.Mkod"), QStringLiteral("\"Ráfkódok\".Mkod"))),
                  {azonosito, azonosito});
 }
 

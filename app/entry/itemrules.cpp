@@ -135,9 +135,14 @@ BoundQuery episodeItemsQuery(const QString& azonosito)
     return {QStringLiteral("select * from Ráfkódok where Azonosito = ?"), {azonosito}};
 }
 
+QString sameSurgeryCode(const QString& a, const QString& b)
+{
+    return QStringLiteral("trim(%1) = trim(%2) collate HUNOCASE").arg(a, b);
+}
+
 BoundQuery surgeryItemsQuery(const QString& azonosito, const QString& mkod)
 {
-    return {QStringLiteral("select * from Ráfkódok where Azonosito = ? and ") + kItemOfSurgeryCode, {azonosito, mkod}};
+    return {QStringLiteral("select * from Ráfkódok where Azonosito = ? and ") + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod}};
 }
 
 BoundQuery duplicateItemsQuery(const QString& rkod, const QString& azonB, const QString& azonosito)

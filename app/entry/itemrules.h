@@ -103,11 +103,12 @@ BoundQuery exactCodeQuery(const ItemTabInfo& tab, const QString& code);
 // The items of one episode, or of one surgery of it.
 BoundQuery episodeItemsQuery(const QString& azonosito);
 BoundQuery surgeryItemsQuery(const QString& azonosito, const QString& mkod);
-// An item's tie to its surgery, by code: a converted record's surgery codes
-// are stored padded to their field's width, and the clerk may type the same
-// code without the blanks, so the blanks around either side do not count.
-// Binds the surgery's code.
-inline const QString kItemOfSurgeryCode = QStringLiteral("trim(Mkod) = trim(?) collate HUNOCASE");
+// The SQL condition that two surgery codes (SQL expressions) are the same
+// code: a converted record's surgery codes are stored padded to their
+// field's width, and the clerk may type the same code without the blanks,
+// so the blanks around either side do not count. It ties an item to its
+// surgery and a slot to its row.
+QString sameSurgeryCode(const QString& a, const QString& b);
 // Items of the same code booked to the same slot of the episode.
 BoundQuery duplicateItemsQuery(const QString& rkod, const QString& azonB, const QString& azonosito);
 

@@ -281,7 +281,8 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
     {
         Database::Transaction transaction(db);
         rs.deleteCurrent(shown);
-        db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ") + kItemOfSurgeryCode, {azonosito, mkod});
+        db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
+                    + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
         transaction.commit();
     }
     showSurgeryItems(items, azonosito, mkod);

@@ -46,7 +46,7 @@ EpisodeSelection episodesOfRegister(const QString& tSzam)
 const QString kAllItems = QStringLiteral("select * from Ráfkódok");
 const QString kItemsById = QStringLiteral("select * from Ráfkódok order by Azonosito");
 const QString kItemsOfEpisode = QStringLiteral("select * from Ráfkódok where Azonosito= ?");
-const QString kItemsOfSurgery = QStringLiteral("select * from Ráfkódok where Azonosito= ? and ") + entry::kItemOfSurgeryCode;
+const QString kItemsOfSurgery = QStringLiteral("select * from Ráfkódok where Azonosito= ? and ") + entry::sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?"));
 const QString kAllSurgeries = QStringLiteral("select * from műtétek");
 const QString kSurgeriesById = QStringLiteral("select * from műtétek order by Azonosito");
 const QString kSurgeriesOfEpisode = QStringLiteral("select * from műtétek where Azonosito= ?");
