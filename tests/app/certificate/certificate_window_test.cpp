@@ -36,32 +36,29 @@ using platform::db::Database;
 
 namespace {
 
-class CertificateWindowTest : public ::testing::Test {
+// A data folder of one program made current, a stored episode to review,
+// and the recording printer in place of the default one.
+template <class Base>
+class CertificateFolder : public Base {
 protected:
+    virtual const ProgramInfo& program() const = 0;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         m_previous = QDir::currentPath();
         QString error;
-        ASSERT_TRUE(makeDataFolder(m_dir.path(), ProgramInfo::sebrix(), &error)) << error.toStdString();
+        ASSERT_TRUE(makeDataFolder(m_dir.path(), program(), &error)) << error.toStdString();
         ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        ProgramInfo::setCurrent(ProgramInfo::sebrix());
-        platform::setDefaultMsgBoxTitle("Sebrix");
+        ProgramInfo::setCurrent(program());
+        platform::setDefaultMsgBoxTitle(program().name);
         platform::ActivationTracker::instance().reset();
         m_regional.emplace("%Y.%m.%d.", "%H:%M:%S", QDateTime(QDate(2005, 8, 24), QTime(9, 59, 0)));
         auto d = std::make_unique<platform::RecordingDevice>(600);
         dev = d.get();
         platform::installPrintDevice(std::move(d));
-        db = Database::open(QDir(m_dir.path()).filePath("madatok.mdb"));
+        db = Database::open(QDir(m_dir.path()).filePath(program().enteredDataFile));
         db->exec("insert into intadatok (int_kod, Int_neve) values ('1234', 'Városi Kórház')");
-        db->exec("insert into Osztálykódok (Okod, Megnevezés, Ojelleg) values ('0101', 'Sebészet', '1'), "
-                 "('0202', 'Belgyógyászat', '1')");
-        db->exec("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido, Okod, Ojele, Tdat, "
-                 "Tido) values (1, '1234', '1', '111111111', '123456788', '01', '2005.08.01.', '08:00:00', '0101', "
-                 "'0', '2005.08.05.', '12:00:00')");
-        db->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Rmegnevezés, Tipus, Me, Mkod) values "
-                 "('1', 'B2', '1,00', 'Második', 'G', 'db', '11111'), ('1', 'A1', '2,00', 'Első', 'G', 'db', '11111'), "
-                 "('2', 'X9', '1,00', 'Másé', 'G', 'db', '11111')");
     }
     void TearDown() override
     {
@@ -75,22 +72,14 @@ protected:
     // The main window reviewing the stored episode 1.
     kezdo& openOnStoredEpisode()
     {
-        window = std::make_unique<kezdo>(ProgramInfo::sebrix());
+        window = std::make_unique<kezdo>(program());
         window->anotherInstanceRunning = [] { return false; };
         window->show();
-        window->tete_Click();
+        window->tete->trigger();
         EXPECT_TRUE(window->SSCheck1->isChecked());
         EXPECT_EQ(window->Label1->text(), "1");
         boxes->clear();
         return *window;
-    }
-
-    QStringList printedTexts() const
-    {
-        QStringList out;
-        for (const auto& page : dev->documents().back().pages)
-            out << page.texts();
-        return out;
     }
 
     testsupport::ScriptedBoxes boxes;
@@ -102,6 +91,32 @@ private:
     QTemporaryDir m_dir;
     QString m_previous;
     std::optional<platform::ScopedRegional> m_regional;
+};
+
+class CertificateWindowTest : public CertificateFolder<::testing::Test> {
+protected:
+    const ProgramInfo& program() const override { return ProgramInfo::sebrix(); }
+
+    void SetUp() override
+    {
+        CertificateFolder::SetUp();
+        db->exec("insert into Osztálykódok (Okod, Megnevezés, Ojelleg) values ('0101', 'Sebészet', '1'), "
+                 "('0202', 'Belgyógyászat', '1')");
+        db->exec("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido, Okod, Ojele, Tdat, "
+                 "Tido) values (1, '1234', '1', '111111111', '123456788', '01', '2005.08.01.', '08:00:00', '0101', "
+                 "'0', '2005.08.05.', '12:00:00')");
+        db->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Rmegnevezés, Tipus, Me, Mkod) values "
+                 "('1', 'B2', '1,00', 'Második', 'G', 'db', '11111'), ('1', 'A1', '2,00', 'Első', 'G', 'db', '11111'), "
+                 "('2', 'X9', '1,00', 'Másé', 'G', 'db', '11111')");
+    }
+
+    QStringList printedTexts() const
+    {
+        QStringList out;
+        for (const auto& page : dev->documents().back().pages)
+            out << page.texts();
+        return out;
+    }
 };
 
 } // namespace
@@ -233,26 +248,16 @@ namespace {
 
 // Both programs' main windows reviewing one stored episode with two items,
 // printing on the recording printer.
-class StoredCertificate : public ::testing::TestWithParam<bool> {
+class StoredCertificate : public CertificateFolder<::testing::TestWithParam<bool>> {
 protected:
-    const ProgramInfo& program() const { return GetParam() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix(); }
+    const ProgramInfo& program() const override
+    {
+        return GetParam() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix();
+    }
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        QString error;
-        ASSERT_TRUE(makeDataFolder(m_dir.path(), program(), &error)) << error.toStdString();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        ProgramInfo::setCurrent(program());
-        platform::setDefaultMsgBoxTitle(program().name);
-        platform::ActivationTracker::instance().reset();
-        m_regional.emplace("%Y.%m.%d.", "%H:%M:%S", QDateTime(QDate(2005, 8, 24), QTime(9, 59, 0)));
-        auto d = std::make_unique<platform::RecordingDevice>(600);
-        dev = d.get();
-        platform::installPrintDevice(std::move(d));
-        db = Database::open(QDir(m_dir.path()).filePath(program().enteredDataFile));
-        db->exec("insert into intadatok (int_kod, Int_neve) values ('1234', 'Városi Kórház')");
+        CertificateFolder::SetUp();
         db->exec("delete from Osztálykódok");
         db->exec("insert into Osztálykódok (Okod, Megnevezés, Ojelleg) values ('0101', 'Sebészet', '1')");
         db->exec("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido, Okod, Ojele, Tdat, "
@@ -266,41 +271,11 @@ protected:
                        "('1', 'A1', '2,00', 'Első', 'G', 'db', '2005.08.01.', '11111'), "
                        "('1', 'B2', '1,00', 'Második', 'G', 'db', '2005.08.01.', '11111')");
     }
-    void TearDown() override
-    {
-        window.reset();
-        db.reset();
-        m_regional.reset();
-        platform::ActivationTracker::instance().reset();
-        QDir::setCurrent(m_previous);
-    }
-
-    kezdo& openOnStoredEpisode()
-    {
-        window = std::make_unique<kezdo>(program());
-        window->anotherInstanceRunning = [] { return false; };
-        window->show();
-        window->tete->trigger();
-        EXPECT_TRUE(window->SSCheck1->isChecked());
-        EXPECT_EQ(window->Label1->text(), "1");
-        boxes->clear();
-        return *window;
-    }
 
     // The texts of the last document's first page.
     QStringList printedTexts() const { return dev->documents().back().pages.at(0).texts(); }
 
     QString tajLabel() const { return program().isWard() ? "Taj szám:   " : "Tajszám:   "; }
-
-    testsupport::ScriptedBoxes boxes;
-    platform::RecordingDevice* dev = nullptr;
-    std::shared_ptr<Database> db;
-    std::unique_ptr<kezdo> window;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-    std::optional<platform::ScopedRegional> m_regional;
 };
 
 } // namespace

@@ -65,6 +65,18 @@ protected:
         EpisodeWindowTest::TearDown();
     }
 
+    // A new episode, on its other-services tab a code and a quantity typed,
+    // the quantity box still holding the focus.
+    void startManualEntryTypingOtherService(const QString& code, const QString& quantity)
+    {
+        kezdo& w = *window;
+        startManualEntry();
+        w.SSTab1->setCurrentIndex(2);
+        typeInto(w.Text8, code);
+        focusOn(w.MaskEdBox9);
+        typeInto(w.MaskEdBox9, quantity);
+    }
+
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -182,11 +194,7 @@ TEST_F(WardWindow, each_tab_stores_its_item_row_priced_as_the_program_prices_it)
 TEST_F(WardWindow, other_services_add_button_takes_the_quantity_just_typed)
 {
     kezdo& w = *window;
-    startManualEntry();
-    w.SSTab1->setCurrentIndex(2);
-    typeInto(w.Text8, "E2");
-    focusOn(w.MaskEdBox9);
-    typeInto(w.MaskEdBox9, "3");
+    startManualEntryTypingOtherService("E2", "3");
     // The button is pressed at once, no event settled in between.
     w.SSCommand5->click();
     EXPECT_EQ(item("E2", "Rmen"), "3,00");
@@ -199,11 +207,7 @@ TEST_F(WardWindow, other_services_add_button_takes_the_quantity_just_typed)
 TEST_F(WardWindow, an_add_refused_by_a_held_file_is_told_and_keeps_what_was_typed)
 {
     kezdo& w = *window;
-    startManualEntry();
-    w.SSTab1->setCurrentIndex(2);
-    typeInto(w.Text8, "E2");
-    focusOn(w.MaskEdBox9);
-    typeInto(w.MaskEdBox9, "3");
+    startManualEntryTypingOtherService("E2", "3");
     const int timeout = Database::busyTimeout();
     {
         Database::setBusyTimeout(200);
