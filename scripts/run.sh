@@ -21,11 +21,12 @@ bash "$here/scripts/build.sh"
 
 # The programs need the short date 2005.08.24. and the time 09:05:07; the
 # shipped locale gives both, the decimal comma of the grids and lists and the
-# no-break space that groups the thousands of printed amounts.
-unset LC_ALL
-export LOCPATH="$here/build/locale"
-export LC_TIME="hu_HU@rafordit"
-export LC_NUMERIC="hu_HU@rafordit"
+# no-break space that groups the thousands of printed amounts. They are given
+# to the program alone (through env): assigned in this shell, bash would try
+# the locale itself before LOCPATH reaches its own C library and warn that it
+# cannot change to it.
+locale_env=(env -u LC_ALL LOCPATH="$here/build/locale"
+            LC_TIME="hu_HU@rafordit" LC_NUMERIC="hu_HU@rafordit")
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display found: starting $title on a virtual display (Xvfb :99)..."
@@ -40,4 +41,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 cd "$data"
-"$here/build/app/$program"
+"${locale_env[@]}" "$here/build/app/$program"
