@@ -32,7 +32,6 @@ namespace {
 
 const QString kWarning = QStringLiteral("Figyelmeztetés");
 const QString kQuestion = QStringLiteral("Kérdés");
-const QString kAllEpisodes = QStringLiteral("select * from alap");
 const QString kHandEntered =
     QStringLiteral("select * from alap where Manuális=True and left(Fdat,7)= ? order by T_szam");
 
@@ -362,8 +361,9 @@ bool kezdo::talvironfloppy(const QString& datum, const QString& elpath, const QS
     if (institution && exchange::talvironfloppy(m_program, *m_enteredData, *institution, request, progress).targetRefused)
         return false;
 
-    // Whatever the outcome: the progress frame goes, the target rows return
-    // to their list shape and the episodes to the whole table.
+    // Whatever the outcome: the progress frame goes and the target rows
+    // return to their list shape. The export reads the month through its own
+    // statements, so Data3 keeps the walk a review on show stands in.
     SSFrame4->hide();
     Label17->setText(QStringLiteral("Törzsszám"));
     Label17->hide();
@@ -372,7 +372,5 @@ bool kezdo::talvironfloppy(const QString& datum, const QString& elpath, const QS
     Text17->setMaxLength(9);
     Label24->show();
     Text20->show();
-    Data3->setRecordSource(kAllEpisodes);
-    Data3->refresh();
     return true;
 }

@@ -292,6 +292,7 @@ TEST_F(PeriodDialog, export_from_the_dialog_writes_the_files_and_leaves_every_mo
     kezdo& w = open();
     fillMonthExport();
     ASSERT_EQ(w.Text20->text(), "mtlvraf123408.txt");
+    const QString episodes = w.Data3->recordSource();
     boxes->answer(MsgResult::No);
     boxes->answer(MsgResult::No);
     w.SSCommand17->click();
@@ -312,7 +313,8 @@ TEST_F(PeriodDialog, export_from_the_dialog_writes_the_files_and_leaves_every_mo
     EXPECT_FALSE(w.Text17->isVisibleTo(w.SSFrame5));
     EXPECT_EQ(w.Text17->text(), "");
     EXPECT_EQ(w.Text17->maxLength(), 9);
-    EXPECT_EQ(w.Data3->recordSource(), "select * from alap");
+    // The episodes a review walks are left as they were.
+    EXPECT_EQ(w.Data3->recordSource(), episodes);
 
     // Every list mode and the export open again with their buttons in reach
     // (the high-cost item is greyed in the menu; its handler opens the mode).

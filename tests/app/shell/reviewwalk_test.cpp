@@ -9,11 +9,16 @@
 #include "platform/db/keybatch.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/sys/files.h"
 #include "tests/support/statementlog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <sqlite3.h>
 
@@ -51,6 +56,25 @@ void changeFromAnotherProgram(const QString& path, const char* sql)
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+// The month's export as the clerk starts it from the window: August 2005
+// into c:\\export, no printed list, no diskette.
+void exportAugust(kezdo& w, const QString& folder)
+{
+    QDir(folder).mkpath(QStringLiteral("c/export"));
+    platform::setDriveFolder(u'c', QDir(folder).filePath(QStringLiteral("c")));
+    w.talviron->trigger();
+    w.Text17->setText(QStringLiteral("c:\\export"));
+    w.Check1->click();
+    const int august = w.Combo1->findText(QStringLiteral("08"));
+    w.Combo1->setCurrentIndex(august);
+    emit w.Combo1->activated(august);
+    w.Text16->setText(QStringLiteral("2005"));
+    w.Text28->setText(QStringLiteral("0"));
+    w.SSCommand17->click();
+    QApplication::processEvents();
+    platform::resetDrives();
 }
 
 struct SmallBatches {
@@ -150,5 +174,53 @@ TEST_F(ShellTest, the_review_walk_meets_every_stored_episode_and_corrects_its_co
             EXPECT_EQ(w.Label8->text().toStdString(), std::to_string(c.expectedCount));
             EXPECT_EQ(w.Label7->text().toStdString(), std::to_string(c.expectedCount));
         }
+    }
+}
+
+// An export started while the review is on show leaves the review walking
+// what it walked: the next and previous episodes are those beside the one on
+// show, each with its own position.
+TEST_F(ShellTest, an_export_leaves_the_review_walk_where_it_stood)
+{
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        SCOPED_TRACE(info->name.toStdString());
+        kezdo& w = reviewStored(*info, [](platform::db::Database& entered) {
+            storeEpisodes(entered, 8);
+            entered.exec(QStringLiteral("insert into intadatok (int_kod, Int_neve) values ('0101', 'Városi Kórház')"));
+        });
+        w.SSCommand16->click();
+        w.SSCommand16->click();
+        ASSERT_EQ(w.Label1->text().toStdString(), "3");
+        ASSERT_EQ(w.Label7->text().toStdString(), "3");
+        const QString walk = w.Data3->recordSource();
+
+        boxes->clear();
+        boxes->answer(platform::MsgResult::No); // no printed list
+        boxes->answer(platform::MsgResult::No); // not to the diskette
+        exportAugust(w, folder());
+        ASSERT_TRUE(boxes->texts().contains(QStringLiteral("Kész!"))) << boxes->texts().join(u'|').toStdString();
+        ASSERT_TRUE(w.SSFrame1->isVisible());
+        EXPECT_EQ(w.Label1->text().toStdString(), "3");
+        EXPECT_EQ(w.Data3->recordSource(), walk);
+
+        struct Step {
+            bool next;
+            const char* episode;
+        };
+        const Step steps[] = {{true, "4"}, {false, "3"}, {false, "2"}};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.next ? "next" : "previous");
+            boxes->clear();
+            if (step.next)
+                w.SSCommand16->click();
+            else
+                w.SSCommand15->click();
+            QApplication::processEvents();
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+            EXPECT_EQ(w.Label1->text().toStdString(), step.episode);
+            EXPECT_EQ(w.Label7->text().toStdString(), step.episode);
+            EXPECT_EQ(w.Text3->text().toStdString(), "10000000" + std::string(step.episode));
+        }
+        EXPECT_EQ(w.Label8->text().toStdString(), "8");
     }
 }
