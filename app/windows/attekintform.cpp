@@ -584,8 +584,7 @@ void attekintform::listmenu_Click()
     } done{m_listing};
     const overview::ItemListColumns& columns =
         m_program.isWard() ? overview::ItemListColumns::ward() : overview::ItemListColumns::surgical();
-    QString lastListed;
-    bool listed = false;
+    bool previewed = false;
     // A list that failed half way is of no use: its document goes, with the
     // pagination window and the memory it holds.
     const auto dropDocument = [] { printlib::ReleaseJob(); };
@@ -603,21 +602,14 @@ void attekintform::listmenu_Click()
             overview::forEachListedEpisode(*m_db, m_shown, !m_program.isWard(),
                                            [&](const overview::ListedEpisode& e) {
                                                layout.add(e);
-                                               lastListed = e.identifier;
-                                               listed = true;
                                                if (++read % kShownEvery == 0)
                                                    status.setRead(read);
                                                status.keepAlive();
                                            });
             status.setRead(read);
         }
-        // The lower lists show the last listed episode's rows, as they did
-        // when the list walked them episode by episode.
-        if (listed) {
-            setSource(Data2, kItemsOfEpisode, {lastListed});
-            setSource(Data3, kSurgeriesOfEpisode, {lastListed});
-        }
         printlib::Job->PreviewDoc(this, true);
+        previewed = true;
     } catch (const printlib::LibError& e) {
         dropDocument();
         platform::msgBox(QStringLiteral("%1  %2").arg(e.Number).arg(e.Description), platform::Critical,
@@ -636,4 +628,9 @@ void attekintform::listmenu_Click()
     // Back from the preview: the lists are counted again, as on every return
     // to this window (a window system may or may not report the activation).
     countAll();
+    // The lower lists are narrowed to one episode after a list, as they
+    // always were: to the one on the row the episodes grid now selects, so
+    // that the items and surgeries shown are that row's.
+    if (previewed)
+        DBGrid1_DblClick();
 }

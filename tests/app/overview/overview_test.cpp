@@ -632,28 +632,62 @@ TEST_F(OverviewTest, item_list_of_an_empty_selection_is_refused_without_a_previe
     EXPECT_EQ(previews, 0);
 }
 
-TEST_F(OverviewTest, after_the_item_list_the_lower_lists_show_the_last_listed_episode_recounted)
+// After the item list the episodes grid stands on its first row, as after
+// every recount, and the lower lists show that row's items and surgeries,
+// whichever row was chosen or narrowed to before the list.
+void OverviewTest::expectTheListLeavesTheLowerListsOnTheSelectedRow()
 {
+    const bool surgeries = !program().isWard();
     addEpisode(1, "111111111");
     addEpisode(2, "222222222");
-    addSurgery(1, "11111");
-    addSurgery(2, "22222");
+    if (surgeries) {
+        addSurgery(1, "11111");
+        addSurgery(2, "22222");
+    }
     addItem(1, "A1");
     addItem(1, "A2");
     addItem(2, "B1");
-    attekintform& w = open();
-    w.azrend_Click();
-    ASSERT_EQ(w.Label5->text(), "3");
-    w.listmenu->trigger();
-    EXPECT_EQ(previews, 1);
-    EXPECT_EQ(previewPages, 1);
-    EXPECT_FALSE(printlib::Job) << "the list's document is released once its preview closes";
-    EXPECT_EQ(column(*w.Data2, "Rkod"), QStringList{"B1"});
-    EXPECT_EQ(w.Label5->text(), "1");
-    EXPECT_EQ(w.Label7->text(), "1");
-    EXPECT_EQ(w.Label4->text(), "2");
-    EXPECT_EQ(w.Data1->recordset().absolutePosition(), 0);
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    const struct {
+        const char* before;
+        std::function<void(attekintform&)> choose;
+    } cases[] = {
+        {"the first row on show", [](attekintform&) {}},
+        {"the second row chosen", [](attekintform& w) { w.Data1->recordset().moveLast(); }},
+        {"narrowed to the second episode",
+         [](attekintform& w) {
+             w.Data1->recordset().moveLast();
+             w.DBGrid1_DblClick();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        attekintform& w = open();
+        w.azrend_Click();
+        c.choose(w);
+        previews = 0;
+        w.listmenu->trigger();
+        // Back from the preview, as the window system reports it.
+        platform::ActivationTracker::instance().windowActivated(&w);
+        QApplication::processEvents();
+        EXPECT_EQ(previews, 1);
+        EXPECT_FALSE(printlib::Job) << "the list's document is released once its preview closes";
+        EXPECT_EQ(w.Data1->recordset().absolutePosition(), 0);
+        EXPECT_EQ(w.DBGrid1->row(), 0);
+        EXPECT_EQ(w.Label4->text(), "2");
+        EXPECT_EQ(column(*w.Data2, "Rkod"), (QStringList{"A1", "A2"}));
+        EXPECT_EQ(w.Label5->text(), "2");
+        EXPECT_EQ(w.Label2->text(), "[ Lebontva: 1 törzsszámra ]");
+        if (surgeries) {
+            EXPECT_EQ(column(*w.Data3, "Mkod"), QStringList{"11111"});
+            EXPECT_EQ(w.Label7->text(), "1");
+        }
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+}
+
+TEST_F(OverviewTest, after_the_item_list_the_lower_lists_show_the_selected_rows_episode_recounted)
+{
+    expectTheListLeavesTheLowerListsOnTheSelectedRow();
 }
 
 TEST_F(OverviewTest, minden_hides_the_main_window_until_the_overview_closes)

@@ -78,6 +78,9 @@ protected:
     // the whole file: one wait, one box, and the lists and their counts
     // come once the file is free.
     void expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    // Prints the item list with various rows chosen first and checks that
+    // the lower lists then show the episode of the row the grid selects.
+    void expectTheListLeavesTheLowerListsOnTheSelectedRow();
     // "Töröl" while another program holds the whole file, the window
     // painting under the question: one wait, the refusal told, and nothing
     // deleted once the file is free.
