@@ -435,6 +435,10 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
 {
     std::array<qint64, kSlotCount> rows = changes.slotRows;
     const QString id = QString::number(changes.azonosito);
+    // Nothing changed: only items whose copies of their surgeries'
+    // durations went stale (another program changed a surgery) are written.
+    if (changes.isEmpty() && !(m_surgeries && entry::itemDurationsDiffer(*m_db, id)))
+        return rows;
     Database::Transaction tx(*m_db);
     if (!episodeExists(changes.azonosito))
         throw SaveError(QStringLiteral("Nincs ilyen azonosítójú felvett adat: %1").arg(id));
@@ -478,9 +482,9 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
         insertSurgery(*m_db, id, s.code, s.duration);
         rows[s.slot] = sqlite3_last_insert_rowid(m_db->handle());
     }
-    // Items follow the surgeries this save wrote; a modification of the
-    // header alone leaves every item as stored.
-    if (m_surgeries && !changes.surgeries.isEmpty())
+    // Every save leaves the items their surgeries' durations as now stored,
+    // whoever changed a surgery since the copies were written.
+    if (m_surgeries)
         entry::copySurgeryDurationsToItems(*m_db, id);
     tx.commit();
     return rows;

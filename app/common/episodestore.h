@@ -238,8 +238,9 @@ public:
     // stands for afterwards: the changes' slot rows with the rows added. A
     // slot's row that another program deleted, or that is no longer this
     // episode's, is added again only because the clerk changed its slot.
-    // When a surgery is written, the episode's items take their surgeries'
-    // durations as now stored, in the same transaction.
+    // The episode's items take their surgeries' durations as now stored, in
+    // the same transaction; with nothing changed, that alone is written, and
+    // only when an item's copy differs.
     // Throws SaveError when the episode is not stored and DbError when a
     // write fails; nothing is changed then.
     std::array<qint64, kSlotCount> modify(const EpisodeChanges& changes);

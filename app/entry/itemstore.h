@@ -9,10 +9,12 @@
 
 #include "app/common/entryitem.h"
 #include "app/entry/itemrules.h"
+#include "app/entry/slots.h"
 
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace platform::db {
@@ -58,6 +60,9 @@ struct AddForm {
     // The form holds a new episode being entered, not a stored one: its
     // items go under an identifier that no stored episode has yet.
     bool newEpisode = true;
+    // The stored surgery row each slot of a stored episode stands for, 0
+    // where none: an item booked to the slot is that row's.
+    std::array<qint64, kSlotCount> slotRows{};
 };
 
 enum class AddOutcome {
@@ -92,7 +97,8 @@ ItemDeletion deleteSelectedItem(platform::db::DataConnection& items);
 
 // Deletes the selected surgery of the surgeries connection together with
 // every item of the episode booked under its code (whatever the slot), after
-// asking. Surgery and items go in one transaction. False when there is no
+// asking. Surgery and items go in one transaction, in which the items of the
+// surgeries stored after it are given their surgeries' new places. False when there is no
 // selected surgery, the selected one is not of the episode `azonosito`, or
 // the clerk said No. A selected row that is no longer stored as a surgery
 // of the set is a DbError (isRowGone), as is any failure; then nothing

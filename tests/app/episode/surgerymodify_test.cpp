@@ -233,22 +233,25 @@ TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
             expected[at] = after;
         }
         expected += c.added;
-        const QStringList items = tableRows("Ráfkódok");
+        const QStringList items = itemTable();
         const QStringList otherEpisode = tableRows("alap", "Azonosito = 2");
 
         const EpisodeChanges changes = store.changesSinceLoad(loaded, form);
         EXPECT_EQ(changes.isEmpty(), expected == before && row.fido == "08:05:00");
         const std::array<qint64, kSlotCount> rows = store.modify(changes);
         EXPECT_EQ(surgeryTable(), expected);
-        if (changes.surgeries.isEmpty()) {
-            EXPECT_EQ(tableRows("Ráfkódok"), items);
-        } else {
-            // A save that writes a surgery gives each item of the episode its
-            // surgery's duration as stored now (whoever stored it); the other
-            // episode's item stays as it was.
-            EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|" + storedDuration("12"), "2|1|G200|13|" + storedDuration("13"),
-                                                "3|2|G100|14|NULL"}));
+        // Every save, one that writes nothing else too, gives each item of
+        // the episode its surgery's duration as stored now (whoever stored
+        // it); an item whose surgery is gone keeps its copy, and the other
+        // episode's item stays as it was.
+        QStringList expectedItems = items;
+        for (QString& item : expectedItems) {
+            QStringList fields = item.split('|');
+            if (fields[1] == "1" && !storedDuration(fields[3]).isNull())
+                fields[4] = storedDuration(fields[3]);
+            item = fields.join('|');
         }
+        EXPECT_EQ(itemTable(), expectedItems);
         EXPECT_EQ(tableRows("alap", "Azonosito = 2"), otherEpisode);
         EXPECT_EQ(store.load(1)->fido, row.fido);
         // Every slot the clerk changed now stands for a row of the episode
@@ -410,6 +413,9 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     ASSERT_EQ(w.Text23->text(), "12");
     ASSERT_EQ(w.Text9->text(), "13");
     auto modify = [&] { modifyAnsweredYes(w); };
+    // The items keep their surgeries' durations, as the saves leave them.
+    entered()->exec("update Ráfkódok set Mido = (select Mido from műtétek m where m.Azonosito = Ráfkódok.Azonosito "
+                    "and m.Mkod = Ráfkódok.Mkod)");
 
     // Emptied: nothing to write at all.
     const QString asStored = everyRow();
@@ -429,7 +435,7 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     EXPECT_EQ(surgeryTable(), (QStringList{"1|2|14|Másik epizódé|01:00:00|1", "2|1|12|Első beavatkozás|02:00:00|1",
                                            "3|1|13|NULL|00:45:00|1", "4|1|16|NULL|00:50:00|1"}));
     // The items keep their surgeries' durations as now stored.
-    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:00:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL"}));
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:00:00", "2|1|G200|13|00:45:00", "3|2|G100|14|01:00:00"}));
     EXPECT_EQ(stored(1, "Fido").toString(), "09:10:00");
 
     // Typed back, the slot is its old row again: no row of either code is
