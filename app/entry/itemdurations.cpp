@@ -114,25 +114,29 @@ QString sentDurationSql()
 QList<ItemTie> itemTies(platform::db::Database& entered, const QString& azonosito)
 {
     QList<ItemTie> ties;
-    platform::db::Statement s(entered, QStringLiteral("select rowid, %1 from \"Ráfkódok\" where Azonosito = ? "
-                                                      "and Mkod is not null")
-                                           .arg(itemSurgery()));
-    s.bindAll({azonosito});
+    platform::db::Statement s(entered, QStringLiteral("select item, surgery, (select count(*) from \"műtétek\" s "
+                                                      "where s.Azonosito = ? and s.rowid < surgery) = place "
+                                                      "from (select rowid as item, %1 as surgery, %2 as place "
+                                                      "from \"Ráfkódok\" where Azonosito = ? and Mkod is not null) "
+                                                      "where surgery is not null")
+                                           .arg(itemSurgery(), kItemPlace));
+    s.bindAll({azonosito, azonosito});
     while (s.step())
-        if (!s.columnValue(1).isNull())
-            ties.append({s.columnInt64(0), s.columnInt64(1)});
+        ties.append({s.columnInt64(0), s.columnInt64(1), s.columnInt64(2) != 0});
     return ties;
 }
 
 void keepItemTies(platform::db::Database& entered, const QString& azonosito, const QList<ItemTie>& ties)
 {
+    const QString place = QStringLiteral("(select count(*) from \"műtétek\" s where s.Azonosito = ? and s.rowid < ?)");
     for (const ItemTie& tie : ties)
-        entered.exec(QStringLiteral("update \"Ráfkódok\" set AzonB = (select count(*) from \"műtétek\" s "
-                                    "where s.Azonosito = ? and s.rowid < ?) "
-                                    "where rowid = ? and Azonosito = ? and %1 is not ? "
-                                    "and exists (select 1 from \"műtétek\" where rowid = ? and Azonosito = ?)")
-                         .arg(itemSurgery()),
-                     {azonosito, tie.surgery, tie.item, azonosito, tie.surgery, tie.surgery, azonosito});
+        entered.exec(QStringLiteral("update \"Ráfkódok\" set AzonB = %1 "
+                                    "where rowid = ? and Azonosito = ? "
+                                    "and exists (select 1 from \"műtétek\" where rowid = ? and Azonosito = ?) "
+                                    "and ((? and %2 <> %1) or %3 is not ?)")
+                         .arg(place, kItemPlace, itemSurgery()),
+                     {azonosito, tie.surgery, tie.item, azonosito, tie.surgery, azonosito, tie.atPlace, azonosito,
+                      tie.surgery, tie.surgery});
 }
 
 } // namespace entry

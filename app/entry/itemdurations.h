@@ -54,15 +54,18 @@ bool itemDurationsDiffer(platform::db::Database& entered, const QString& azonosi
 // or the item's own copy when no surgery of its code is stored.
 QString sentDurationSql();
 
-// Each item of the episode with the surgery row it is tied to now.
+// Each item of the episode with the surgery row it is tied to now, and
+// whether it names that row by the row's place.
 struct ItemTie {
     qint64 item = 0;
     qint64 surgery = 0;
+    bool atPlace = false;
 };
 QList<ItemTie> itemTies(platform::db::Database& entered, const QString& azonosito);
-// After surgeries were deleted: every item whose surgery row is still
-// stored is tied to it again by the row's new place. Items and rows gone
-// are passed over. Meant to run inside the deleting transaction.
+// After surgeries were deleted: an item that named its row by its place
+// takes the row's new place; any other item keeps its place unless that
+// now names another row, when it takes its row's place too. Items and rows
+// gone are passed over. Meant to run inside the deleting transaction.
 void keepItemTies(platform::db::Database& entered, const QString& azonosito, const QList<ItemTie>& ties);
 
 } // namespace entry
