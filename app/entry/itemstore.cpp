@@ -140,8 +140,10 @@ void showSurgeryItems(DataConnection& items, const QString& azonosito, const QSt
 
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    DataConnection& items, const std::shared_ptr<Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added)
+                   const AddForm& form, episode::EntryItem* added, int* waitingSlot)
 {
+    if (waitingSlot)
+        *waitingSlot = -1;
     if (const auto refusal = episodeRefusal(*items.database(), form)) {
         refuse(*refusal);
         return AddOutcome::Refused;
@@ -163,8 +165,8 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     // its place among the episode's surgeries, and takes its stored
     // duration.
     std::optional<SurgeryTie> tie;
-    if (const int slot = tab.bookedToSurgery ? slotFromDigit(aktmutet) : -1;
-        !form.newEpisode && slot >= 0 && form.slotRows[size_t(slot)] != 0)
+    const int slot = tab.bookedToSurgery ? slotFromDigit(aktmutet) : -1;
+    if (!form.newEpisode && slot >= 0 && form.slotRows[size_t(slot)] != 0)
         tie = surgeryRowTie(*items.database(), form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
 
     int duplicates = 0;
@@ -206,7 +208,6 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     ctx.admissionDate = form.admissionDate;
     ctx.today = form.today;
     ctx.aktmutet = aktmutet;
-    const int slot = tab.bookedToSurgery ? slotFromDigit(aktmutet) : -1;
     if (slot >= 0) {
         ctx.slotCode = slotView.codeText(slot);
         ctx.slotDuration = slotView.durationText(slot);
@@ -226,6 +227,8 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     if (added)
         *added = episode::EntryItem{sqlite3_last_insert_rowid(items.database()->handle()), row.azonosito, row.rkod,
                                     row.rmen};
+    if (waitingSlot && !form.newEpisode && row.mkod && !tie)
+        *waitingSlot = slot;
     return AddOutcome::Stored;
 }
 

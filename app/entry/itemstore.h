@@ -80,11 +80,14 @@ enum class AddOutcome {
 // the result of the duration check. On Stored the items connection shows
 // the episode's items with the new row as its last, and `added` (when
 // given) receives that row as written: for a new episode the form keeps it,
-// as the item belongs to the entry whatever becomes of the identifier.
+// as the item belongs to the entry whatever becomes of the identifier. An
+// item of a stored episode booked to a slot that stands for no stored row of
+// its code gives that slot in `waitingSlot` (otherwise -1): the form keeps
+// it for the save that stores the slot's row.
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    platform::db::DataConnection& items,
                    const std::shared_ptr<platform::db::Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added = nullptr);
+                   const AddForm& form, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
 
 enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted };
 

@@ -425,13 +425,17 @@ void kezdo::addItem(int t)
     // A failed write leaves code and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
+    int waitingSlot = -1;
     if (!runDataAction([&] {
-            outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added);
+            outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added,
+                                     &waitingSlot);
         })
         || outcome != entry::AddOutcome::Stored)
         return;
     if (form.newEpisode)
         entryItems.append(added);
+    else if (waitingSlot >= 0 && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
+        loadedEpisode->slotItems.append({waitingSlot, added});
     tab.code->clear();
     tab.quantityText->clear();
     tab.quantity->setText(QString());

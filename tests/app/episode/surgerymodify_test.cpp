@@ -696,4 +696,26 @@ TEST_F(SurgeryTie, anItemIsTheRowItsSlotShowsAfterATypeOverAndTheCodeAddedAgain)
     EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0125", "G100 0100"}));
 }
 
+// The item added in that slot before "Módosít" stores its surgery: the
+// save books it to the row it stores.
+TEST_F(SurgeryTie, anItemAddedBeforeItsSlotsSurgeryIsStoredIsThatSurgerysOnceStored)
+{
+    kezdo& w = open();
+    w.tete->trigger();
+    w.Text9->setText("21");
+    w.MaskEdBox11->setText("00:50");
+    modifyAnsweredYes(w);
+    w.Text29->setText("13");
+    w.MaskEdBox14->setText("01:10");
+    addDrugInSlot(w, 2);
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable().last(), "4|1|12|13|01:10:00");
+    EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0110", "G100 0100"}));
+
+    w.MaskEdBox14->setText("01:20");
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable().last(), "4|1|12|13|01:20:00");
+    EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0120", "G100 0100"}));
+}
+
 } // namespace
