@@ -489,8 +489,7 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
         const qint64 row = rows[size_t(added.slot)];
         if (row == 0)
             continue;
-        m_db->exec(QStringLiteral("update Ráfkódok set AzonB = (select count(*) from műtétek s where s.Azonosito = ? "
-                                  "and s.rowid < ?) where ")
+        m_db->exec(QStringLiteral("update Ráfkódok set AzonB = %1 where ").arg(entry::surgeryPlaceSql())
                        + kItemAsAdded
                        + QStringLiteral(" and exists (select 1 from műtétek m where m.rowid = ? and m.Azonosito = ? "
                                         "and %1)")

@@ -250,8 +250,9 @@ public:
     // episode's, is added again only because the clerk changed its slot.
     // An item added to a slot before its surgery was stored is booked to
     // the slot's row, when the row has the item's code. The episode's items
-    // take their surgeries' durations as now stored, in the same transaction; with nothing changed, that alone is written, and
-    // only when an item's copy differs.
+    // take their surgeries' durations as now stored, in the same
+    // transaction; with nothing changed, that alone is written, and only
+    // when an item's copy differs.
     // Throws SaveError when the episode is not stored and DbError when a
     // write fails; nothing is changed then.
     std::array<qint64, kSlotCount> modify(const EpisodeChanges& changes);

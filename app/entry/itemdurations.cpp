@@ -104,6 +104,11 @@ bool itemDurationsDiffer(platform::db::Database& entered, const QString& azonosi
            > 0;
 }
 
+QString surgeryPlaceSql()
+{
+    return QStringLiteral("(select count(*) from \"műtétek\" s where s.Azonosito = ? and s.rowid < ?)");
+}
+
 QString sentDurationSql()
 {
     // A surgery stored without a duration sends none, as its copy would.
@@ -128,7 +133,7 @@ QList<ItemTie> itemTies(platform::db::Database& entered, const QString& azonosit
 
 void keepItemTies(platform::db::Database& entered, const QString& azonosito, const QList<ItemTie>& ties)
 {
-    const QString place = QStringLiteral("(select count(*) from \"műtétek\" s where s.Azonosito = ? and s.rowid < ?)");
+    const QString place = surgeryPlaceSql();
     for (const ItemTie& tie : ties)
         entered.exec(QStringLiteral("update \"Ráfkódok\" set AzonB = %1 "
                                     "where rowid = ? and Azonosito = ? "

@@ -49,6 +49,11 @@ void copySurgeryDurationsToItems(platform::db::Database& entered, const QString&
 // surgery's (a read; the copy above is the write).
 bool itemDurationsDiffer(platform::db::Database& entered, const QString& azonosito);
 
+// The place of a surgery row among its episode's surgeries, as an item
+// booked to it names it (`AzonB`): an SQL expression binding the episode's
+// identifier and the row id, in this order.
+QString surgeryPlaceSql();
+
 // The item's duration as the export sends it, an SQL expression over a row
 // of `Ráfkódok` (named so in the statement): its surgery's stored duration,
 // or the item's own copy when no surgery of its code is stored.
