@@ -371,6 +371,7 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
     const EpisodeRow is = rowFromForm(now);
     c.azonosito = is.azonosito;
     c.slotRows = loaded.slotRows;
+    c.slotItems = loaded.slotItems;
     auto field = [&](const char* column, const auto& before, const auto& after) {
         if (before != after)
             c.fields.append({QString::fromUtf8(column), QVariant(after)});
@@ -435,6 +436,10 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
 {
     std::array<qint64, kSlotCount> rows = changes.slotRows;
     const QString id = QString::number(changes.azonosito);
+    // Nothing changed: only items whose copies of their surgeries'
+    // durations went stale (another program changed a surgery) are written.
+    if (changes.isEmpty() && !(m_surgeries && entry::itemDurationsDiffer(*m_db, id)))
+        return rows;
     Database::Transaction tx(*m_db);
     if (!episodeExists(changes.azonosito))
         throw SaveError(QStringLiteral("Nincs ilyen azonosítójú felvett adat: %1").arg(id));
@@ -478,9 +483,22 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
         insertSurgery(*m_db, id, s.code, s.duration);
         rows[s.slot] = sqlite3_last_insert_rowid(m_db->handle());
     }
-    // Items follow the surgeries this save wrote; a modification of the
-    // header alone leaves every item as stored.
-    if (m_surgeries && !changes.surgeries.isEmpty())
+    // An item added to a slot still without its row is that row's, at its
+    // place among the episode's surgeries.
+    for (const LoadedEpisode::SlotItem& added : changes.slotItems) {
+        const qint64 row = rows[size_t(added.slot)];
+        if (row == 0)
+            continue;
+        m_db->exec(QStringLiteral("update Ráfkódok set AzonB = %1 where ").arg(entry::surgeryPlaceSql())
+                       + kItemAsAdded
+                       + QStringLiteral(" and exists (select 1 from műtétek m where m.rowid = ? and m.Azonosito = ? "
+                                        "and %1)")
+                             .arg(entry::sameSurgeryCode(QStringLiteral("m.Mkod"), QStringLiteral("Ráfkódok.Mkod"))),
+                   QVariantList{id, row} + asAdded(added.item) + QVariantList{row, id});
+    }
+    // Every save leaves the items their surgeries' durations as now stored,
+    // whoever changed a surgery since the copies were written.
+    if (m_surgeries)
         entry::copySurgeryDurationsToItems(*m_db, id);
     tx.commit();
     return rows;
@@ -493,6 +511,8 @@ LoadedEpisode EpisodeStore::loadedAfterModify(const LoadedEpisode& loaded, const
     after.form = now;
     after.slotRows = rows;
     after.earlierRows = loaded.earlierRows;
+    after.slotItems = loaded.slotItems;
+    after.slotItems.removeIf([&](const LoadedEpisode::SlotItem& i) { return rows[size_t(i.slot)] != 0; });
     for (int k = 0; k < kSlotCount; ++k) {
         if (rows[k] == loaded.slotRows[k]) {
             if (!isBlank(now.codes[k]) || loaded.slotRows[k] == 0)

@@ -90,6 +90,14 @@ struct LoadedEpisode {
         bool operator==(const EarlierRow&) const = default;
     };
     std::array<QList<EarlierRow>, kSlotCount> earlierRows;
+    // Items added to a slot whose surgery was not stored yet: the save that
+    // stores the slot's row books them to it.
+    struct SlotItem {
+        int slot = 0;
+        EntryItem item;
+        bool operator==(const SlotItem&) const = default;
+    };
+    QList<SlotItem> slotItems;
 };
 
 // One slot's write to `műtétek`: its own row edited, or a row added.
@@ -117,6 +125,8 @@ struct EpisodeChanges {
     // is as loaded, edits it or was blanked (the row stays stored), none
     // when a row is still to be added.
     std::array<qint64, kSlotCount> slotRows{};
+    // Items that go to the row their slot stands for once written.
+    QList<LoadedEpisode::SlotItem> slotItems;
     bool isEmpty() const { return fields.isEmpty() && surgeries.isEmpty(); }
 };
 
@@ -238,8 +248,11 @@ public:
     // stands for afterwards: the changes' slot rows with the rows added. A
     // slot's row that another program deleted, or that is no longer this
     // episode's, is added again only because the clerk changed its slot.
-    // When a surgery is written, the episode's items take their surgeries'
-    // durations as now stored, in the same transaction.
+    // An item added to a slot before its surgery was stored is booked to
+    // the slot's row, when the row has the item's code. The episode's items
+    // take their surgeries' durations as now stored, in the same
+    // transaction; with nothing changed, that alone is written, and only
+    // when an item's copy differs.
     // Throws SaveError when the episode is not stored and DbError when a
     // write fails; nothing is changed then.
     std::array<qint64, kSlotCount> modify(const EpisodeChanges& changes);
@@ -248,7 +261,8 @@ public:
     // slots stand for `rows` (what modify() gave): every box as the form
     // showed it, except a blanked slot, which keeps the row it stood for and
     // that row's code and duration, as the row is still stored so. A slot
-    // that now stands for another row remembers the one it left.
+    // that now stands for another row remembers the one it left. Items
+    // waiting for their slot's row are kept while the slot stands for none.
     static LoadedEpisode loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
                                            const std::array<qint64, kSlotCount>& rows);
 

@@ -1021,9 +1021,9 @@ void kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
         throw SaveError(QStringLiteral("A módosítandó adatlap nincs betöltve!"));
     EpisodeStore store = episodeStore(*this);
     const EpisodeChanges changes = store.changesSinceLoad(*loadedEpisode, form);
+    const auto rows = store.modify(changes);
     if (changes.isEmpty())
         return;
-    const auto rows = store.modify(changes);
     // The next modification starts from what is stored now: what was
     // written, and the rows of blanked slots, which stay.
     *loadedEpisode = EpisodeStore::loadedAfterModify(*loadedEpisode, form, rows);

@@ -140,8 +140,10 @@ void showSurgeryItems(DataConnection& items, const QString& azonosito, const QSt
 
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    DataConnection& items, const std::shared_ptr<Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added)
+                   const AddForm& form, episode::EntryItem* added, int* waitingSlot)
 {
+    if (waitingSlot)
+        *waitingSlot = -1;
     if (const auto refusal = episodeRefusal(*items.database(), form)) {
         refuse(*refusal);
         return AddOutcome::Refused;
@@ -158,6 +160,15 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         }
     }
 
+    // In review a slot stands for a stored surgery row, however the slots
+    // were typed over since the load: the item is booked to that row, at
+    // its place among the episode's surgeries, and takes its stored
+    // duration.
+    std::optional<SurgeryTie> tie;
+    const int slot = tab.bookedToSurgery ? slotFromDigit(aktmutet) : -1;
+    if (!form.newEpisode && slot >= 0 && form.slotRows[size_t(slot)] != 0)
+        tie = surgeryRowTie(*items.database(), form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
+
     int duplicates = 0;
     if (tab.duplicateForEveryItem) {
         // Every stored item of the episode whose code is exactly the typed one.
@@ -167,7 +178,7 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
             if (stored.valueAt(row, stored.fieldIndex(QStringLiteral("Rkod"))).toString() == form.codeText)
                 ++duplicates;
     } else {
-        setQuery(items, duplicateItemsQuery(form.codeText, aktmutet, form.azonosito));
+        setQuery(items, duplicateItemsQuery(form.codeText, tie ? tie->azonB : aktmutet, form.azonosito));
         duplicates = items.recordset().recordCount() > 0 ? 1 : 0;
         showEpisodeItems(items, form.azonosito);
     }
@@ -197,7 +208,6 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     ctx.admissionDate = form.admissionDate;
     ctx.today = form.today;
     ctx.aktmutet = aktmutet;
-    const int slot = tab.bookedToSurgery ? slotFromDigit(aktmutet) : -1;
     if (slot >= 0) {
         ctx.slotCode = slotView.codeText(slot);
         ctx.slotDuration = slotView.durationText(slot);
@@ -206,13 +216,19 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     // A stored surgery lends its stored duration, whatever its box shows
     // before "Módosít"; a surgery still to be stored lends the box's, which
     // its save then writes over with what it stores.
-    if (row.mido && row.mkod && !form.newEpisode)
+    if (tie && row.mkod) {
+        row.azonB = tie->azonB;
+        row.mido = tie->duration;
+    } else if (row.mido && row.mkod && !form.newEpisode) {
         if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
             row.mido = *stored;
+    }
     writeRow(items.recordset(), row);
     if (added)
         *added = episode::EntryItem{sqlite3_last_insert_rowid(items.database()->handle()), row.azonosito, row.rkod,
                                     row.rmen};
+    if (waitingSlot && !form.newEpisode && row.mkod && !tie)
+        *waitingSlot = slot;
     return AddOutcome::Stored;
 }
 
@@ -280,9 +296,12 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
     Database& db = *surgeries.database();
     {
         Database::Transaction transaction(db);
+        // The surgeries after it move up a place: their items go with them.
+        const QList<ItemTie> ties = itemTies(db, azonosito);
         rs.deleteCurrent(shown);
         db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
                     + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
+        keepItemTies(db, azonosito, ties);
         transaction.commit();
     }
     showSurgeryItems(items, azonosito, mkod);

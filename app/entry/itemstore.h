@@ -9,10 +9,12 @@
 
 #include "app/common/entryitem.h"
 #include "app/entry/itemrules.h"
+#include "app/entry/slots.h"
 
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace platform::db {
@@ -58,6 +60,9 @@ struct AddForm {
     // The form holds a new episode being entered, not a stored one: its
     // items go under an identifier that no stored episode has yet.
     bool newEpisode = true;
+    // The stored surgery row each slot of a stored episode stands for, 0
+    // where none: an item booked to the slot is that row's.
+    std::array<qint64, kSlotCount> slotRows{};
 };
 
 enum class AddOutcome {
@@ -75,11 +80,14 @@ enum class AddOutcome {
 // the result of the duration check. On Stored the items connection shows
 // the episode's items with the new row as its last, and `added` (when
 // given) receives that row as written: for a new episode the form keeps it,
-// as the item belongs to the entry whatever becomes of the identifier.
+// as the item belongs to the entry whatever becomes of the identifier. An
+// item of a stored episode booked to a slot that stands for no stored row of
+// its code gives that slot in `waitingSlot` (otherwise -1): the form keeps
+// it for the save that stores the slot's row.
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    platform::db::DataConnection& items,
                    const std::shared_ptr<platform::db::Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added = nullptr);
+                   const AddForm& form, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
 
 enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted };
 
@@ -92,7 +100,8 @@ ItemDeletion deleteSelectedItem(platform::db::DataConnection& items);
 
 // Deletes the selected surgery of the surgeries connection together with
 // every item of the episode booked under its code (whatever the slot), after
-// asking. Surgery and items go in one transaction. False when there is no
+// asking. Surgery and items go in one transaction, in which the items of the
+// surgeries stored after it are given their surgeries' new places. False when there is no
 // selected surgery, the selected one is not of the episode `azonosito`, or
 // the clerk said No. A selected row that is no longer stored as a surgery
 // of the set is a DbError (isRowGone), as is any failure; then nothing

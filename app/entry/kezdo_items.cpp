@@ -6,6 +6,7 @@
 #include "app/common/kezdo.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/episodestore.h"
 #include "app/common/episoderules.h"
 #include "app/common/programinfo.h"
 #include "app/entry/itemrules.h"
@@ -419,16 +420,22 @@ void kezdo::addItem(int t)
     form.admissionDate = MaskEdBox1->text();
     form.today = platform::Clock::today();
     form.newEpisode = SSFrame1->caption() != episode::kReviewCaption && !SSCheck1->isChecked();
+    if (!form.newEpisode && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
+        form.slotRows = loadedEpisode->slotRows;
     // A failed write leaves code and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
+    int waitingSlot = -1;
     if (!runDataAction([&] {
-            outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added);
+            outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added,
+                                     &waitingSlot);
         })
         || outcome != entry::AddOutcome::Stored)
         return;
     if (form.newEpisode)
         entryItems.append(added);
+    else if (waitingSlot >= 0 && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
+        loadedEpisode->slotItems.append({waitingSlot, added});
     tab.code->clear();
     tab.quantityText->clear();
     tab.quantity->setText(QString());

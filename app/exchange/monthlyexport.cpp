@@ -1,6 +1,7 @@
 #include "app/exchange/monthlyexport.h"
 
 #include "app/common/programinfo.h"
+#include "app/entry/itemdurations.h"
 #include "app/exchange/exportline.h"
 #include "platform/db/sqlitestatement.h"
 #include "platform/print/printer.h"
@@ -143,8 +144,10 @@ public:
         std::optional<Statement> surgeries;
         if (m_format.readsSurgeries)
             surgeries.emplace(m_db, QStringLiteral("select Mkod from \"műtétek\" where Azonosito = ? order by rowid limit 5"));
+        // The duration sent is the item's surgery's as stored, not the copy
+        // the item keeps of it.
         Statement items(m_db, QStringLiteral("select Rkod, Rmen%1 from \"Ráfkódok\" where Azonosito = ? order by rowid")
-                                  .arg(duration ? QStringLiteral(", Mido") : QString()));
+                                  .arg(duration ? QStringLiteral(", ") + entry::sentDurationSql() : QString()));
 
         // Lines are gathered in one reused buffer and handed on in large
         // pieces; a line with a letter beyond ASCII is checked on its own,

@@ -434,7 +434,8 @@ TEST_F(Deleting, surgery_goes_with_every_item_of_its_code_in_any_slot)
 
     boxes->answer(MsgResult::Yes);
     ASSERT_TRUE(deleteSelectedSurgery(*Data6, *Data8, "124"));
-    EXPECT_EQ(itemsOf("124"), QStringList({"C/1"}));
+    // 62000 moved up to the first place, its item with it.
+    EXPECT_EQ(itemsOf("124"), QStringList({"C/0"}));
     EXPECT_EQ(itemsOf("125"), QStringList({"E/0"}));
     Data6->refresh();
     EXPECT_EQ(codesOf(*Data6, "Mkod"), QStringList({"62000"}));
@@ -446,4 +447,38 @@ TEST_F(Deleting, surgery_deletion_without_a_selected_surgery_does_nothing)
     EXPECT_FALSE(deleteSelectedSurgery(*Data6, *Data8, "999"));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(itemsOf("124").size(), 3);
+}
+
+// The items of the surgeries stored after the one deleted move up a place
+// with them; every other item stays with the surgery it was booked to.
+TEST_F(Deleting, surgery_deletion_leaves_every_other_item_with_its_surgery)
+{
+    const struct {
+        const char* name;
+        QStringList surgeries; // codes in stored order
+        QList<QStringList> items; // code, place, surgery code
+        int deleted;
+        QStringList after;
+    } cases[] = {
+        {"two rows of one code move up", {"A", "B", "B"}, {{"b1", "1", "B"}, {"b2", "2", "B"}}, 0, {"b1/0", "b2/1"}},
+        {"a row before it keeps its place", {"A", "B", "C"}, {{"a", "0", "A"}, {"c", "2", "C"}}, 1, {"a/0", "c/1"}},
+        {"a place that held another code: still the first of its code", {"A", "B", "A"}, {{"x", "1", "A"}}, 1,
+         {"x/0"}},
+        {"a code no surgery has keeps its place", {"A", "B"}, {{"z", "1", "Z"}}, 0, {"z/1"}},
+        {"booked to no surgery", {"A", "B"}, {{"n", "", ""}}, 0, {"n/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered()->exec("delete from Ráfkódok where Azonosito = '200'");
+        entered()->exec("delete from műtétek where Azonosito = '200'");
+        for (const QString& code : c.surgeries)
+            addSurgery("200", code);
+        for (const QStringList& item : c.items)
+            addItemRow("200", item[0], item[1], item[2].isEmpty() ? QString() : item[2]);
+        setQuery(*Data6, {QStringLiteral("select * from műtétek where Azonosito = ?"), {"200"}});
+        Data6->recordset().setAbsolutePosition(c.deleted);
+        boxes->answer(MsgResult::Yes);
+        ASSERT_TRUE(deleteSelectedSurgery(*Data6, *Data8, "200"));
+        EXPECT_EQ(itemsOf("200"), c.after) << itemsOf("200").join(" ").toStdString();
+    }
 }

@@ -498,7 +498,8 @@ TEST_F(ItemWindow, f8_deletes_the_selected_surgery_with_its_items_after_asking)
     boxes->clear();
     boxes->answer(MsgResult::Yes);
     key(w.DBGrid4, Qt::Key_F8);
-    EXPECT_EQ(itemsOf("7"), QStringList({"B/1"}));
+    // The surgery left moved up to the first slot, its item with it.
+    EXPECT_EQ(itemsOf("7"), QStringList({"B/0"}));
     EXPECT_EQ(entered()->scalar("select count(*) from műtétek where Azonosito = '7'").toInt(), 1);
     EXPECT_FALSE(w.DBGrid4->isVisible());
     EXPECT_TRUE(w.SSCommand23->isVisible());

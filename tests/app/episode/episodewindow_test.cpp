@@ -994,6 +994,10 @@ protected:
                                     .arg(surgery, marks),
                                 values);
             }
+        // The items keep their surgery's duration, as the saves leave them.
+        if (!wardProgram())
+            entered()->exec("update Ráfkódok set Mido = (select Mido from műtétek m where m.Azonosito = "
+                            "Ráfkódok.Azonosito and m.Mkod = Ráfkódok.Mkod order by m.rowid limit 1)");
         open();
     }
 

@@ -67,11 +67,16 @@ protected:
             addSurgery(1, "12", "01:30:00");
             addSurgery(1, "13", "00:45:00");
         }
+        // Episode 1's item keeps its surgery's duration, as the saves leave
+        // it; episode 2 has no surgery of the item's code.
         for (int id = 1; id <= 2; ++id)
-            entered()->exec(wardProgram() ? "insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus) values (?, 'R1', '1', 'G')"
-                                          : "insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus, Mkod, AzonB) "
-                                            "values (?, 'R1', '1', 'G', '12', '0')",
-                            {QString::number(id)});
+            if (wardProgram())
+                entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus) values (?, 'R1', '1', 'G')",
+                                {QString::number(id)});
+            else
+                entered()->exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus, Mkod, AzonB, Mido) "
+                                "values (?, 'R1', '1', 'G', '12', '0', ?)",
+                                {QString::number(id), id == 1 ? QVariant("01:30:00") : QVariant()});
     }
 
     void addSurgery(int id, const QString& code, const char* duration)
@@ -158,8 +163,10 @@ TEST_P(ModifyChanges, aModificationWritesOnlyTheBoxesTheClerkChangedSinceTheLoad
          typedIn + "update alap set Taj = '000000000' where Azonosito = 1"},
         {"another program changed the ward sign and the sequence", false, {},
          "update alap set Ojele = '2', Tsor = '05' where Azonosito = 1", [](kezdo&) {}, ""},
+        // Untouched, the save still gives the item its surgery's duration.
         {"another program changed a surgery's duration", true, {},
-         "update műtétek set Mido = '03:00:00' where Azonosito = '1' and Mkod = '12'", [](kezdo&) {}, ""},
+         "update műtétek set Mido = '03:00:00' where Azonosito = '1' and Mkod = '12'", [](kezdo&) {},
+         "update Ráfkódok set Mido = '03:00:00' where Azonosito = '1'"},
         {"another program changed a surgery's duration, the clerk the other's", true, {},
          "update műtétek set Mido = '03:00:00' where Azonosito = '1' and Mkod = '12'",
          [](kezdo& w) { w.MaskEdBox11->setText("00:50"); },

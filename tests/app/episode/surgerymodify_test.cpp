@@ -7,14 +7,20 @@
 #include "app/common/episoderules.h"
 #include "app/common/episodestore.h"
 #include "app/entry/itemrules.h"
+#include "app/exchange/institution.h"
+#include "app/exchange/monthlyexport.h"
 #include "platform/db/dataconnection.h"
 #include "platform/db/sqlitestatement.h"
+#include "platform/sys/files.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/otherprogram.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -233,22 +239,25 @@ TEST_F(SurgeryModify, slotsEditTheirOwnRowsAndLeaveEveryOtherRowAndItem)
             expected[at] = after;
         }
         expected += c.added;
-        const QStringList items = tableRows("Ráfkódok");
+        const QStringList items = itemTable();
         const QStringList otherEpisode = tableRows("alap", "Azonosito = 2");
 
         const EpisodeChanges changes = store.changesSinceLoad(loaded, form);
         EXPECT_EQ(changes.isEmpty(), expected == before && row.fido == "08:05:00");
         const std::array<qint64, kSlotCount> rows = store.modify(changes);
         EXPECT_EQ(surgeryTable(), expected);
-        if (changes.surgeries.isEmpty()) {
-            EXPECT_EQ(tableRows("Ráfkódok"), items);
-        } else {
-            // A save that writes a surgery gives each item of the episode its
-            // surgery's duration as stored now (whoever stored it); the other
-            // episode's item stays as it was.
-            EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|" + storedDuration("12"), "2|1|G200|13|" + storedDuration("13"),
-                                                "3|2|G100|14|NULL"}));
+        // Every save, one that writes nothing else too, gives each item of
+        // the episode its surgery's duration as stored now (whoever stored
+        // it); an item whose surgery is gone keeps its copy, and the other
+        // episode's item stays as it was.
+        QStringList expectedItems = items;
+        for (QString& item : expectedItems) {
+            QStringList fields = item.split('|');
+            if (fields[1] == "1" && !storedDuration(fields[3]).isNull())
+                fields[4] = storedDuration(fields[3]);
+            item = fields.join('|');
         }
+        EXPECT_EQ(itemTable(), expectedItems);
         EXPECT_EQ(tableRows("alap", "Azonosito = 2"), otherEpisode);
         EXPECT_EQ(store.load(1)->fido, row.fido);
         // Every slot the clerk changed now stands for a row of the episode
@@ -410,6 +419,9 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     ASSERT_EQ(w.Text23->text(), "12");
     ASSERT_EQ(w.Text9->text(), "13");
     auto modify = [&] { modifyAnsweredYes(w); };
+    // The items keep their surgeries' durations, as the saves leave them.
+    entered()->exec("update Ráfkódok set Mido = (select Mido from műtétek m where m.Azonosito = Ráfkódok.Azonosito "
+                    "and m.Mkod = Ráfkódok.Mkod)");
 
     // Emptied: nothing to write at all.
     const QString asStored = everyRow();
@@ -429,7 +441,7 @@ TEST_F(SurgeryModify, modifyButtonKeepsTheSurgeryTakenOutOfItsSlotWithItsItems)
     EXPECT_EQ(surgeryTable(), (QStringList{"1|2|14|Másik epizódé|01:00:00|1", "2|1|12|Első beavatkozás|02:00:00|1",
                                            "3|1|13|NULL|00:45:00|1", "4|1|16|NULL|00:50:00|1"}));
     // The items keep their surgeries' durations as now stored.
-    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:00:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL"}));
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:00:00", "2|1|G200|13|00:45:00", "3|2|G100|14|01:00:00"}));
     EXPECT_EQ(stored(1, "Fido").toString(), "09:10:00");
 
     // Typed back, the slot is its old row again: no row of either code is
@@ -530,3 +542,180 @@ TEST_F(SurgeryModify, itemsBelongToTheirSurgeryWhateverBlanksSurroundTheCode)
     EXPECT_EQ(boxes.texts(), QStringList{"Biztos törli?"});
     EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "3|2|G100|14|NULL"}));
 }
+
+namespace {
+
+// The clerk's roads by which an item's copy of its surgery's duration used
+// to part from the surgery it was booked to, each ending in the month's
+// export and in the stored copies.
+class SurgeryTie : public SurgeryModify {
+protected:
+    // Every line of the August export as its item code and the duration it
+    // sends ("G100 0130"), in the file's order.
+    QStringList exportedDurations()
+    {
+        QDir(folder()).mkpath("c/export");
+        platform::setDriveFolder(u'c', QDir(folder()).filePath("c"));
+        exchange::ExportRequest r;
+        r.selection = exchange::Selection::Month;
+        r.datum = "2005.08";
+        r.datum2 = "0.";
+        r.startYear = "2005";
+        r.startMonth = "08";
+        r.elpath = "c:\\export\\mtlvraf123408.txt";
+        r.targetFolder = "c:\\export";
+        r.freeKb = 100000;
+        r.workingFolder = folder();
+        r.today = "2005.08.24.";
+        boxes->clear();
+        boxes->answer(MsgResult::No); // no printed list
+        boxes->answer(MsgResult::No); // no diskette
+        const auto institution = exchange::readInstitution(*entered());
+        const bool completed = exchange::talvironfloppy(program(), *entered(), *institution, r, {}, {1, 0}).completed;
+        platform::resetDrives();
+        EXPECT_TRUE(completed) << boxes.texts().join('|').toStdString();
+        QFile file(QDir(folder()).filePath("tlakt123408.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {"<missing>"};
+        // Pieces 1 to 11 take 54 characters; the code, the quantity (10),
+        // the surgeries (25), the duration (4), two signs and the line end
+        // follow.
+        QStringList lines;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                lines << QString::fromLatin1(line.mid(54, line.size() - 54 - 10 - 25 - 7) + ' '
+                                             + line.mid(line.size() - 7, 4));
+        return lines;
+    }
+
+    // The drug 12 added in the slot, the clerk having stepped into its code box.
+    void addDrugInSlot(kezdo& w, int slot)
+    {
+        w.slotCode_GotFocus(slot);
+        w.Text1->setText("12");
+        w.Text2->setText("1,00");
+        boxes->clear();
+        w.addItem(0);
+        EXPECT_EQ(boxes.texts(), QStringList{});
+    }
+};
+
+// Another program changes a surgery's duration: the export sends it at once,
+// and "Módosít", untouched or with the duration typed again as shown, gives
+// it to the items.
+TEST_F(SurgeryTie, aDurationAnotherProgramStoredIsSentAndTheNextSaveCopiesIt)
+{
+    kezdo& w = open();
+    for (const bool typedAgain : {false, true}) {
+        SCOPED_TRACE(typedAgain ? "typed again" : "untouched");
+        entered()->exec("update műtétek set Mido = '01:30:00' where Azonosito = '1' and Mkod = '12'");
+        entered()->exec("update Ráfkódok set Mido = (select Mido from műtétek m where m.Azonosito = "
+                        "Ráfkódok.Azonosito and m.Mkod = Ráfkódok.Mkod)");
+        ASSERT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "G100 0100"}));
+
+        testsupport::OtherProgram(entered()->path())
+            .run("update műtétek set Mido = '02:15:00' where Azonosito = '1' and Mkod = '12'");
+        EXPECT_EQ(exportedDurations(), (QStringList{"G100 0215", "G200 0045", "G100 0100"}));
+        w.tete->trigger();
+        ASSERT_EQ(w.MaskEdBox7->text(), "02:15");
+        if (typedAgain)
+            typeInto(w.MaskEdBox7, "0215");
+        modifyAnsweredYes(w);
+        EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|02:15:00", "2|1|G200|13|00:45:00", "3|2|G100|14|01:00:00"}));
+        EXPECT_EQ(exportedDurations(), (QStringList{"G100 0215", "G200 0045", "G100 0100"}));
+    }
+}
+
+// Two slots of one code, each with an item; F8 on the surgery before them
+// moves both up a place. Each item stays with its own row, whose duration
+// the clerk then changes.
+TEST_F(SurgeryTie, itemsStayWithTheirSurgeryWhenF8MovesTheSlotsUp)
+{
+    kezdo& w = open();
+    w.tete->trigger();
+    w.MaskEdBox11->setText("00:50");
+    w.Text29->setText("13");
+    w.MaskEdBox14->setText("01:10");
+    modifyAnsweredYes(w);
+    addDrugInSlot(w, 1);
+    addDrugInSlot(w, 2);
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13|00:50:00", "3|2|G100|14|NULL",
+                                        "4|1|12|13|00:50:00", "5|1|12|13|01:10:00"}));
+
+    w.SSCommand23->click();
+    ASSERT_TRUE(w.Data6->recordset().findFirst("Mkod = ?", {"12"}));
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    int f8 = 119;
+    w.DBGrid4_KeyDown(f8, 0);
+    ASSERT_EQ(boxes.texts(), QStringList{"Biztos törli?"});
+    ASSERT_EQ(w.Text23->text(), "13");
+    ASSERT_EQ(w.MaskEdBox7->text(), "00:50");
+    ASSERT_EQ(w.Text9->text(), "13");
+    ASSERT_EQ(w.MaskEdBox11->text(), "01:10");
+
+    w.MaskEdBox7->setText("00:55");
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable(), (QStringList{"2|1|G200|13|00:55:00", "3|2|G100|14|NULL", "4|1|12|13|00:55:00",
+                                        "5|1|12|13|01:10:00"}));
+    EXPECT_EQ(exportedDurations(), (QStringList{"G200 0055", "12 0055", "12 0110", "G100 0100"}));
+}
+
+// A code typed over keeps its row stored, in no slot; the same code typed
+// into another slot is another row. The item added there is that row's,
+// as shown then and after the episode is shown again.
+TEST_F(SurgeryTie, anItemIsTheRowItsSlotShowsAfterATypeOverAndTheCodeAddedAgain)
+{
+    kezdo& w = open();
+    w.tete->trigger();
+    w.Text9->setText("21");
+    w.MaskEdBox11->setText("00:50");
+    modifyAnsweredYes(w);
+    w.Text29->setText("13");
+    w.MaskEdBox14->setText("01:10");
+    modifyAnsweredYes(w);
+    ASSERT_EQ(surgeryTable(), (QStringList{"1|2|14|Másik epizódé|01:00:00|1", "2|1|12|Első beavatkozás|01:30:00|1",
+                                           "3|1|13|NULL|00:45:00|1", "4|1|21|NULL|00:50:00|1", "5|1|13|NULL|01:10:00|1"}));
+    addDrugInSlot(w, 2);
+    EXPECT_EQ(itemTable().last(), "4|1|12|13|01:10:00");
+
+    w.MaskEdBox14->setText("01:20");
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL",
+                                        "4|1|12|13|01:20:00"}));
+    EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0120", "G100 0100"}));
+
+    // Shown again, the rows take the slots in stored order: the item's is
+    // the fourth.
+    w.tete->trigger();
+    ASSERT_EQ(w.Text21->text(), "13");
+    w.MaskEdBox12->setText("01:25");
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL",
+                                        "4|1|12|13|01:25:00"}));
+    EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0125", "G100 0100"}));
+}
+
+// The item added in that slot before "Módosít" stores its surgery: the
+// save books it to the row it stores.
+TEST_F(SurgeryTie, anItemAddedBeforeItsSlotsSurgeryIsStoredIsThatSurgerysOnceStored)
+{
+    kezdo& w = open();
+    w.tete->trigger();
+    w.Text9->setText("21");
+    w.MaskEdBox11->setText("00:50");
+    modifyAnsweredYes(w);
+    w.Text29->setText("13");
+    w.MaskEdBox14->setText("01:10");
+    addDrugInSlot(w, 2);
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable().last(), "4|1|12|13|01:10:00");
+    EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0110", "G100 0100"}));
+
+    w.MaskEdBox14->setText("01:20");
+    modifyAnsweredYes(w);
+    EXPECT_EQ(itemTable().last(), "4|1|12|13|01:20:00");
+    EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0120", "G100 0100"}));
+}
+
+} // namespace

@@ -1,7 +1,6 @@
-// Piece 19 of the surgical export is the item's copy of its surgery's
-// duration: byte for byte what the surgery stores, after "Felvitel" and
-// after a "Módosít" that changed it, whatever the items were given when
-// they were added.
+// The duration piece of the surgical export is the duration of the item's
+// surgery: byte for byte what the surgery stores, after "Felvitel" and after
+// a "Módosít" that changed it, whatever copy the item keeps.
 #include "tests/app/export/exportfixture.h"
 
 #include "app/common/episodestore.h"
@@ -142,4 +141,46 @@ TEST_F(DurationExport, the_exported_duration_is_the_surgerys_stored_one_after_fe
             EXPECT_TRUE(found) << rkod;
         }
     }
+}
+
+// Whatever copy an item keeps, its line carries the duration of the surgery
+// it is booked to as stored: of its code, at its place when that row has the
+// code, else the first of its code. An item of a code no surgery has sends
+// its own copy. A save leaves every copy equal to what is sent.
+TEST_F(DurationExport, each_line_sends_the_stored_duration_of_its_items_surgery_whatever_its_copy)
+{
+    EpisodeStore store(data->entered(), nullptr, program());
+    store.saveNew(header(1), {{"51000", "01:30:00"}, {"620", "00:45:00"}, {"51000", "02:10:00"}});
+    db().exec("insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('1', '888', null, '1')");
+    const struct {
+        const char* rkod;
+        QVariant mkod, azonB, copy;
+        const char* sent;
+    } cases[] = {
+        {"G1", "51000", "0", "09:09:00", "0130"},          // a stale copy
+        {"G2", "51000", "2", "00:00:00", "0210"},          // the second of its code, at its place
+        {"G3", "51000", "1", QVariant(), "0130"},          // its place holds another code: the first of its code
+        {"G4", " 620 ", "1", "01:00:00", "0045"},          // blanks around the code
+        {"G5", "51000", "x", "00:05:00", "0130"},          // a place that is no number
+        {"G6", "999", "0", "00:20:00", "0020"},            // no surgery of its code: its copy
+        {"G7", QVariant(), QVariant(), "00:30:00", "0030"}, // booked to no surgery
+        {"G8", "888", "3", "01:00:00", "    "},            // a surgery stored without a duration
+    };
+    QByteArray expected;
+    for (const auto& c : cases) {
+        db().exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Mkod, AzonB, Mido) values ('1', ?, '1,00', ?, ?, ?)",
+                  {c.rkod, c.mkod, c.azonB, c.copy});
+        expected += kHead + c.rkod + "      1,00" + "51000" + "  620" + "51000" + "  888" + "     " + c.sent + "12\r\n";
+    }
+    EXPECT_EQ(exported(), expected);
+
+    // "Módosít" with nothing changed.
+    EpisodeChanges nothing;
+    nothing.azonosito = 1;
+    store.modify(nothing);
+    for (const auto& c : cases) {
+        const QString copy = db().scalar("select Mido from Ráfkódok where Rkod = ?", {c.rkod}).toString();
+        EXPECT_EQ((copy.left(2) + copy.mid(3, 2)).leftJustified(4, ' ').toLatin1(), QByteArray(c.sent)) << c.rkod;
+    }
+    EXPECT_EQ(exported(), expected);
 }
