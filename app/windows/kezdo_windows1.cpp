@@ -12,6 +12,8 @@
 #include "platform/db/dataconnection.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +23,25 @@ void bringUp(QWidget* w)
     w->show();
     w->raise();
     w->activateWindow();
+}
+
+// The ward-code list of the main window reads the codes again after a
+// stored change. A file another program holds is not waited for, and its
+// refusal is not told (the change is stored): the list reads once it is free.
+void readWardCodesAgain(QPointer<kezdo> main)
+{
+    if (!main)
+        return;
+    const auto again = [main] { QTimer::singleShot(500, main, [main] { readWardCodesAgain(main); }); };
+    if (main->Data2->database() && !main->Data2->database()->readableNow()) {
+        again();
+        return;
+    }
+    try {
+        main->Data2->refresh();
+    } catch (const platform::db::DbError&) {
+        again();
+    }
 }
 
 } // namespace
@@ -38,10 +59,7 @@ okodkarbform* kezdo::showWardCodes()
     if (!okodkarbWindow) {
         QPointer<kezdo> self(this);
         okodkarbLink link;
-        link.wardCodesChanged = [self] {
-            if (self)
-                self->Data2->refresh();
-        };
+        link.wardCodesChanged = [self] { readWardCodesAgain(self); };
         link.closed = [self] {
             if (self)
                 self->comeBack();

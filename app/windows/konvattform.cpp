@@ -203,6 +203,7 @@ void konvattform::countComingUp()
 
 void konvattform::szamol()
 {
+    m_listing = listingNow();
     auto& rs = Data1->recordset();
     if (rs.recordCount() >= 1) {
         rs.moveLast();
@@ -276,8 +277,61 @@ void konvattform::DBGrid1_RowColChange()
 
 // ---- deleting the whole choice ----
 
+QString konvattform::storedRow(qint64 key) const
+{
+    // Every field of the record as one text, each quoted as the engine
+    // quotes it, so that two records compare field by field.
+    QStringList fields;
+    if (const Database::Table* table = m_converted->findTable(QStringLiteral("konv")))
+        for (const Database::Column& column : table->columns)
+            fields << QStringLiteral("quote(\"%1\")").arg(column.name);
+    return m_converted
+        ->scalar(QStringLiteral("select %1 from konv where rowid = ?").arg(fields.join(QStringLiteral(" || ',' || "))),
+                 {key})
+        .toString();
+}
+
+konvattform::Listing konvattform::listingNow() const
+{
+    Listing listing;
+    listing.lastKey = m_converted->scalar(QStringLiteral("select max(rowid) from konv")).toLongLong();
+    if (listing.lastKey > 0)
+        listing.lastRow = storedRow(listing.lastKey);
+    return listing;
+}
+
+std::vector<int> konvattform::listedPositions()
+{
+    auto& rs = Data1->recordset();
+    const std::vector<platform::db::Recordset::KeptRow> kept = rs.keptRows();
+    const auto storedAsRead = [&rs, &kept](size_t i) {
+        rs.setAbsolutePosition(int(i));
+        return rs.storedAsShown(*kept[i].asShown);
+    };
+    // The engine stores a record under one more than the largest row id in
+    // the file. While the last record of the listing is stored as it was,
+    // every record stored since has a larger row id. Once it is gone, the
+    // engine may have given its row id, and those below it, to new records:
+    // only a record stored as the grid read it still bounds those listed.
+    qint64 bound = 0;
+    if (m_listing && m_listing->lastKey > 0 && storedRow(m_listing->lastKey) == m_listing->lastRow) {
+        bound = m_listing->lastKey;
+    } else {
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i].asShown && (!m_listing || kept[i].key < m_listing->lastKey) && storedAsRead(i))
+                bound = std::max(bound, kept[i].key);
+    }
+    std::vector<int> positions;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].key <= bound && (!kept[i].asShown || storedAsRead(i)))
+            positions.push_back(int(i));
+    return positions;
+}
+
 void konvattform::AllDelGomb_Click()
 {
+    // The click waits for a file another program holds once.
+    Database::OneWait step;
     auto& rs = Data1->recordset();
     // What a refused or failed deletion puts back: the rows come back into
     // the set with the transaction's rollback, the rest is the window's.
@@ -297,9 +351,14 @@ void konvattform::AllDelGomb_Click()
     bool released = false;
     try {
         Database::Transaction transaction(*m_converted);
-        while (rs.recordCount() >= 1) {
-            rs.moveFirst();
-            rs.deleteCurrent();
+        // Only the records listed, as they were listed: one another program
+        // stored since stays, whatever row id it was given. From the last,
+        // so that the positions of those before stand.
+        const std::vector<int> listed = listedPositions();
+        for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+            rs.setAbsolutePosition(*it);
+            const QVector<QVariant> asShown = rs.shownRow();
+            rs.deleteCurrent(asShown);
             if (!released) {
                 DBGrid1->setDataSource(nullptr);
                 released = true;
@@ -308,7 +367,10 @@ void konvattform::AllDelGomb_Click()
             if (m_program.viewerCountsDeletion)
                 SSPanel1->setCaption(QString::number(rs.recordCount()));
         }
+        // What is left is what the window lists from now on.
+        const Listing listing = listingNow();
         transaction.commit();
+        m_listing = listing;
     } catch (const platform::db::DbError& e) {
         if (position >= 0 && position < rs.recordCount() && rs.absolutePosition() != position)
             rs.setAbsolutePosition(position);
@@ -320,6 +382,8 @@ void konvattform::AllDelGomb_Click()
         showDataError(e);
         return;
     }
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
     bindAgain();
 }
 

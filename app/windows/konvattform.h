@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -93,8 +95,23 @@ private:
     // Shows the state of the current record, and nothing without one.
     void showState();
 
+    // What the last count counted, so that a deletion takes only the
+    // records the window listed: the file's last record then, by its row id
+    // and its fields (row id 0 when the file had none).
+    struct Listing {
+        qint64 lastKey = 0;
+        QString lastRow;
+    };
+    Listing listingNow() const;
+    QString storedRow(qint64 key) const;
+    // Positions of the records of the choice that the window listed and
+    // that are stored as it listed them; read inside the deletion's
+    // transaction.
+    std::vector<int> listedPositions();
+
     const ProgramInfo& m_program;
     konvattLink m_link;
     std::shared_ptr<platform::db::Database> m_converted;
     bool m_countOwed = false; // the count was refused as the window came up
+    std::optional<Listing> m_listing; // none while the count is owed
 };

@@ -1,5 +1,6 @@
 #include "app/windows/okodkarbform.h"
 
+#include "app/common/dataaction.h"
 #include "app/common/programinfo.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 using platform::db::Database;
 using platform::db::DataConnection;
@@ -246,14 +248,16 @@ void okodkarbform::SSOption1_Click()
     }
     selectOnly(SSOption1);
     auto& rs = Data1->recordset();
-    rs.addNew();
-    writeRow();
+    if (!runDataAction(*m_entered, [this, &rs] {
+            rs.addNew();
+            writeRow();
+        })) {
+        rs.cancelUpdate();
+        ssoptiontrl();
+        return;
+    }
     plainBox(QStringLiteral("Az adatok felvitele sikeres!"));
-    if (m_link.wardCodesChanged)
-        m_link.wardCodesChanged();
-    // Emptying the code box finds no row, which empties the care type too.
-    Text1->clear();
-    Text2->clear();
+    changeStored(true);
     ssoptiontrl();
 }
 
@@ -263,15 +267,20 @@ void okodkarbform::SSOption2_Click()
     if (refusedForStoring())
         return;
     selectOnly(SSOption2);
-    if (!findCode()) {
-        plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
-    } else if (writesTheRowShown([this] {
-                   Data1->recordset().edit();
-                   writeRow();
-               })) {
+    bool found = false;
+    bool written = false;
+    const bool ran = runDataAction(*m_entered, [&] {
+        found = findCode();
+        written = found && writesTheRowShown([this] {
+            Data1->recordset().edit();
+            writeRow();
+        });
+    });
+    if (written) {
         plainBox(QStringLiteral("A javítás sikeres volt!"));
-        if (m_link.wardCodesChanged)
-            m_link.wardCodesChanged();
+        changeStored(false);
+    } else if (ran && !found) {
+        plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
     }
     ssoptiontrl();
 }
@@ -282,15 +291,43 @@ bool okodkarbform::writesTheRowShown(const std::function<void()>& write)
         write();
         return true;
     } catch (const platform::db::DbError& e) {
+        Data1->recordset().cancelUpdate();
         // Another program deleted or changed the code shown since it was
         // read: nothing is written, and the boxes show what is stored now.
         if (!e.isRowGone())
             throw;
-        Data1->recordset().cancelUpdate();
         platform::reportDataError(e);
         Text1_Change();
         return false;
     }
+}
+
+void okodkarbform::changeStored(bool emptyBoxes)
+{
+    // The change is stored and told: what follows only shows it. A file
+    // another program took meanwhile is neither waited for nor told (it
+    // would read as if nothing had changed); the main window reads its list
+    // once the file is free.
+    if (m_link.wardCodesChanged)
+        m_link.wardCodesChanged();
+    if (!emptyBoxes)
+        return;
+    // Emptying the code box finds no row, which empties the care type too.
+    bool emptied = false;
+    if (m_entered->readableNow()) {
+        try {
+            Text1->clear();
+            emptied = true;
+        } catch (const platform::db::DbError&) {
+        }
+    }
+    if (!emptied) {
+        const QSignalBlocker quiet(Text1);
+        Text1->clear();
+        Combo1->setEditText(QString());
+        SSOption1->setEnabled(true);
+    }
+    Text2->clear();
 }
 
 void okodkarbform::SSOption3_Click()
@@ -299,14 +336,20 @@ void okodkarbform::SSOption3_Click()
     const QString code = Text1->text();
     if (code.trimmed().isEmpty()) {
         plainBox(QStringLiteral("Adjon meg osztálykódot!"));
-    } else if (!findCode()) {
-        plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
-    } else if (writesTheRowShown([this] { Data1->recordset().deleteCurrent(); })) {
+        ssoptiontrl();
+        return;
+    }
+    bool found = false;
+    bool deleted = false;
+    const bool ran = runDataAction(*m_entered, [&] {
+        found = findCode();
+        deleted = found && writesTheRowShown([this] { Data1->recordset().deleteCurrent(); });
+    });
+    if (deleted) {
         plainBox(QStringLiteral("Az ") + code + QStringLiteral(" osztálykód törölve a regisztrációból!"));
-        if (m_link.wardCodesChanged)
-            m_link.wardCodesChanged();
-        Text1->clear();
-        Text2->clear();
+        changeStored(true);
+    } else if (ran && !found) {
+        plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
     }
     ssoptiontrl();
 }

@@ -108,6 +108,9 @@ private:
     // Runs a write of the code shown; false, told and shown as stored, when
     // another program deleted or changed the row since it was read.
     bool writesTheRowShown(const std::function<void()>& write);
+    // After a change stored and told: the main window's list, and the
+    // boxes emptied when `emptyBoxes`.
+    void changeStored(bool emptyBoxes);
 
     okodkarbLink m_link;
     std::shared_ptr<platform::db::Database> m_entered;

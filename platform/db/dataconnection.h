@@ -320,6 +320,15 @@ public:
     // question, so that none is asked about a row gone; the write looks
     // again.
     bool storedAsShown(const QVector<QVariant>& asShown) const;
+    // Every row of the set, in its order (a row's index is its position),
+    // by its key with the row as last read, none for a row not read or
+    // updated by this program since: what a list has shown, read from
+    // nothing but the keys the set has not read yet.
+    struct KeptRow {
+        qint64 key = 0;
+        std::optional<QVector<QVariant>> asShown;
+    };
+    std::vector<KeptRow> keptRows() const;
     bool editing() const;
 
     QStringList fieldNames() const;

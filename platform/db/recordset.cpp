@@ -1336,6 +1336,17 @@ bool Recordset::storedAsShown(const QVector<QVariant>& asShown) const
     return key && d->storedAs(*key, asShown);
 }
 
+std::vector<Recordset::KeptRow> Recordset::keptRows() const
+{
+    d->requireUpdatable();
+    d->readAllKeys();
+    std::vector<KeptRow> rows;
+    rows.reserve(d->ids.size());
+    for (const qint64 id : d->ids)
+        rows.push_back({id, d->asShown(id)});
+    return rows;
+}
+
 QVariant Recordset::shownValue(const QString& field) const
 {
     const int c = d->requireField(field);

@@ -2,6 +2,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -21,6 +23,8 @@ platform::MsgResult ScriptedBoxes::Service::show(const platform::MsgBoxRequest& 
             if (area->isVisible())
                 area->viewport()->repaint();
     }
+    if (whileShown)
+        std::exchange(whileShown, {})();
     return ScriptedMsgBoxService::show(request);
 }
 

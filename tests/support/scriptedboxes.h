@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace testsupport {
 
 class ScriptedBoxes {
@@ -26,6 +28,9 @@ public:
     // does while it waits for the clerk (grids read their rows as they
     // paint); nullptr paints nothing.
     void paintWhileShown(QWidget* window) { m_service.window = window; }
+    // Runs `action` once, when the next box is shown (another program
+    // writing while the clerk reads it).
+    void whileNextShown(std::function<void()> action) { m_service.whileShown = std::move(action); }
     platform::ScriptedMsgBoxService* operator->() { return &m_service; }
 
     const QList<platform::MsgBoxRequest>& shown() const { return m_service.shown(); }
@@ -38,6 +43,7 @@ private:
     public:
         platform::MsgResult show(const platform::MsgBoxRequest& request) override;
         QPointer<QWidget> window;
+        std::function<void()> whileShown;
     };
     Service m_service;
     platform::MsgBoxService* m_previous;

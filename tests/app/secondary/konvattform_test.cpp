@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <QToolButton>
 
 #include <optional>
@@ -201,7 +202,8 @@ TEST_F(ViewerTest, deleting_a_choice_leaves_the_other_records)
 // cannot be committed: the refusal is told in Hungarian, every record stays,
 // and the viewer shows what it showed before the click (the same rows in its
 // grid, the count, the current record and its state); a choice shows its
-// rows, and once the file is free the same click deletes them.
+// rows, and once the file is free the same click deletes them. The click
+// waits for the file once.
 TEST_F(ViewerTest, a_refused_deletion_leaves_the_records_and_the_window_as_they_were)
 {
     std::vector<testsupport::Hold> holds = testsupport::holdsOn(QStringLiteral("konv"));
@@ -241,7 +243,17 @@ TEST_F(ViewerTest, a_refused_deletion_leaves_the_records_and_the_window_as_they_
                 ShortTimeout shortTimeout;
                 testsupport::OtherProgram other(converted()->path());
                 hold.take(other);
-                f.AllDelGomb->click();
+                // The box lets the window paint, as it does while the clerk reads it.
+                boxes.paintWhileShown(&f);
+                const quint64 waitsBefore = platform::db::Database::waitsRunOut();
+                // The grid paints between the press and the release, as
+                // the button takes the focus from it.
+                QApplication::processEvents();
+                QTest::mousePress(f.AllDelGomb, Qt::LeftButton);
+                f.DBGrid1->viewport()->repaint();
+                QTest::mouseRelease(f.AllDelGomb, Qt::LeftButton);
+                EXPECT_EQ(platform::db::Database::waitsRunOut() - waitsBefore, 1u) << "the click waits once";
+                boxes.paintWhileShown(nullptr);
                 // The window is as it was while the other program still holds the file.
                 ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
                 EXPECT_EQ(boxes.shown()[0].text, heldFileRefusal(info->convertedFile));
@@ -413,5 +425,70 @@ TEST_F(ViewerTest, a_choice_refused_by_a_held_file_leaves_the_choice_on_show)
         EXPECT_TRUE(boxes.shown().isEmpty()) << "the refusal is told once";
         f.close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Another program changes the converted records between the listing and the
+// click, without the viewer being painted again: "Mindent töröl" deletes the
+// records the grid listed, each only while it is stored as listed; a record
+// stored since stays, also one the engine stored under the row id of a
+// listed record that was deleted.
+TEST_F(ViewerTest, deleting_the_choice_takes_only_the_records_listed_as_they_were_listed)
+{
+    struct Move {
+        const char* name;
+        const char* sql;  // the other program's statements, separated by ";"
+        const char* left; // row id:register number of every record afterwards
+    };
+    const Move moves[] = {
+        {"nothing", "", ""},
+        {"the last record deleted and a new one stored under its row id",
+         "delete from konv where rowid = 3;"
+         "insert into konv (Munkahely_azon, Torzsszam, Feldolgozva) values ('1234E0101', '199999999', 0)",
+         "3:199999999"},
+        {"a record deleted and a new one stored after the last",
+         "delete from konv where rowid = 2;"
+         "insert into konv (Munkahely_azon, Torzsszam, Feldolgozva) values ('1234E0101', '199999999', 0)",
+         "4:199999999"},
+        {"every record deleted and new ones stored under their row ids",
+         "delete from konv;"
+         "insert into konv (Munkahely_azon, Torzsszam, Feldolgozva) values ('1234E0101', '199999991', 0);"
+         "insert into konv (Munkahely_azon, Torzsszam, Feldolgozva) values ('1234E0101', '199999992', 0)",
+         "1:199999991 2:199999992"},
+        {"a listed record changed", "update konv set Torzsszam = '188888888' where rowid = 2", "2:188888888"},
+        {"a listed record deleted", "delete from konv where rowid = 2", ""},
+    };
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(info->name.toStdString() + ", " + move.name);
+            window.reset();
+            kezdo& w = open(*info);
+            converted()->exec(QStringLiteral("delete from konv"));
+            addRecords({false, false, false});
+            w.konatt->trigger();
+            ASSERT_TRUE(w.konvattWindow);
+            activate(w.konvattWindow);
+            konvattform& f = *w.konvattWindow;
+            // The grid paints its rows: what the clerk sees listed.
+            const auto& model = f.DBGrid1->recordsetModel();
+            ASSERT_EQ(model.rowCount(), 3);
+            for (int row = 0; row < 3; ++row)
+                ASSERT_EQ(model.data(model.index(row, 1)).toString(), QStringLiteral("10000000%1").arg(row + 1));
+            {
+                testsupport::OtherProgram other(converted()->path());
+                for (const QString& sql : QString::fromUtf8(move.sql).split(u';', Qt::SkipEmptyParts))
+                    other.run(sql);
+            }
+            boxes->clear();
+            f.AllDelGomb->click();
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            const QString left = converted()
+                                     ->scalar(QStringLiteral("select group_concat(r, ' ') from (select rowid || ':' || "
+                                                             "Torzsszam as r from konv order by rowid)"))
+                                     .toString();
+            EXPECT_EQ(left.toStdString(), move.left);
+            f.close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 using platform::MsgIcon;
 
@@ -377,4 +378,69 @@ TEST_F(WardCodesTest, a_short_code_clicked_straight_into_storing_is_refused_once
     EXPECT_EQ(boxes.texts(), QStringList{wardcodes::kCodeLengthMessage});
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), f.Text1);
+}
+
+// Another program takes the entered data whole while the success box of a
+// stored change is up: after OK the window neither waits for the file nor
+// says that nothing changed; the change stays stored, the boxes are emptied
+// as after any such change, and the main window lists the codes as stored
+// once the file is free.
+TEST_F(WardCodesTest, a_stored_change_is_never_followed_by_a_message_that_nothing_changed)
+{
+    struct Case {
+        const char* name;
+        QRadioButton* okodkarbform::*option;
+        const char* code;
+        const char* told;
+        QList<WardRow> stored;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"Felvitel", &okodkarbform::SSOption1, "0101", "Az adatok felvitele sikeres!",
+         {{"0211", "Sebészet", "1"}, {"0101", "Belgyógyászat", "A"}}, {"0211", "0101"}},
+        {"Javítás", &okodkarbform::SSOption2, "0211", "A javítás sikeres volt!", {{"0211", "Belgyógyászat", "A"}},
+         {"0211"}},
+        {"Törlés", &okodkarbform::SSOption3, "0211", "Az 0211 osztálykód törölve a regisztrációból!", {}, {}},
+    };
+    struct ShortTimeout {
+        const int before = platform::db::Database::busyTimeout();
+        ShortTimeout() { platform::db::Database::setBusyTimeout(200); }
+        ~ShortTimeout() { platform::db::Database::setBusyTimeout(before); }
+    } shortTimeout;
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(info->name.toStdString() + ", " + c.name);
+            window.reset();
+            kezdo& w = open(*info);
+            entered()->exec(QStringLiteral("delete from Osztálykódok"));
+            addWard(QStringLiteral("0211"), QStringLiteral("Sebészet"), QStringLiteral("1"));
+            w.Data2->refresh();
+            w.okodkarb->trigger();
+            ASSERT_TRUE(w.okodkarbWindow);
+            okodkarbform& f = *w.okodkarbWindow;
+            activate(&f);
+            typeInto(f.Text1, QString::fromUtf8(c.code));
+            f.Text2->setText(QStringLiteral("Belgyógyászat"));
+            f.Combo1->setCurrentIndex(5); // "A = ápolási otthon"
+            boxes->clear();
+            testsupport::OtherProgram other(entered()->path());
+            boxes.whileNextShown([&other] { ASSERT_TRUE(other.lockExclusive()); });
+            const quint64 waitsBefore = platform::db::Database::waitsRunOut();
+            clickOn(f.*c.option);
+            settle();
+            EXPECT_EQ(platform::db::Database::waitsRunOut() - waitsBefore, 0u);
+            EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.told)});
+            if (c.option != &okodkarbform::SSOption2) {
+                EXPECT_EQ(f.Text1->text(), QString());
+                EXPECT_EQ(f.Text2->text(), QString());
+                EXPECT_EQ(f.Combo1->currentText(), QString());
+            }
+            EXPECT_FALSE(anyOptionSelected(f));
+            other.release();
+            EXPECT_EQ(rows(), c.stored);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return comboEntries(w.DBCombo1) == c.listed; }))
+                << comboEntries(w.DBCombo1).join(u',').toStdString();
+            EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.told)});
+        }
+    }
 }
