@@ -36,16 +36,15 @@ QString accompanyingListText(const AccompanyingList& list)
     return fileLines(list).join(QStringLiteral("\r\n"));
 }
 
-bool writeAccompanyingList(const QString& path, const AccompanyingList& list, platform::FileError* error)
+bool writeAccompanyingList(platform::CrLfWriter& out, const AccompanyingList& list, platform::FileError* error)
 {
     const QStringList lines = fileLines(list);
-    platform::CrLfWriter out(path);
     if (!out.open(error))
         return false;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         out.writeLine(lines.at(i));
     out.write(lines.last());
-    return out.commit(error);
+    return out.finish(error);
 }
 
 void printAccompanyingList(platform::Printer& p, const AccompanyingList& list)

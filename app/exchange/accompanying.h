@@ -28,9 +28,11 @@ struct AccompanyingList {
 // last one.
 QString accompanyingListText(const AccompanyingList& list);
 
-// Writes the file (Windows-1250), replacing an existing one; on failure the
-// old file stays as it was and `error` says why.
-bool writeAccompanyingList(const QString& path, const AccompanyingList& list, platform::FileError* error);
+// Writes the file (Windows-1250) through `out`, made whole under its
+// temporary name (CrLfWriter::finish); the caller puts it in place with
+// commit(), together with the export it goes with. On failure the old file
+// stays as it was and `error` says why.
+bool writeAccompanyingList(platform::CrLfWriter& out, const AccompanyingList& list, platform::FileError* error);
 
 // Prints the page in character cells on the printer and ends the document.
 // Printer failures come out as platform::PrinterError.

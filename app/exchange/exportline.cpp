@@ -2,6 +2,8 @@
 
 #include "app/entry/quantity.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace exchange {
@@ -144,6 +146,9 @@ std::optional<QuantityFault> valueFault(ExportField f, const QString& stored)
     case ExportField::Mido:
         if (!dateOrTimePiece(f, stored))
             return QuantityFault::Misshapen;
+        if (isDateField(f) ? !possibleDate(stored)
+                           : f != ExportField::Mido && !possibleClockTime(stored))
+            return QuantityFault::Impossible;
         return std::nullopt;
     default:
         if (width >= 0 && stored.size() > width)
@@ -269,6 +274,42 @@ bool hasControlCharacter(const QString& value)
     return false;
 }
 
+bool possibleDate(const QString& stored)
+{
+    const auto digits = datePiece(stored);
+    if (!digits || digits->trimmed().isEmpty())
+        return true;
+    return QDate(digits->left(4).toInt(), digits->mid(4, 2).toInt(), digits->mid(6, 2).toInt()).isValid();
+}
+
+bool possibleClockTime(const QString& stored)
+{
+    const auto digits = timePiece(stored);
+    if (!digits || digits->trimmed().isEmpty())
+        return true;
+    const int hours = digits->left(2).toInt();
+    const int minutes = digits->mid(2).toInt();
+    return (hours <= 23 && minutes <= 59) || (hours == 24 && minutes == 0);
+}
+
+void examinationSign(const QVariant& stored, ExportEpisode& e)
+{
+    e.vjel.reset();
+    e.vjelUnreadable.reset();
+    if (!stored.isValid() || stored.isNull())
+        return;
+    bool number = false;
+    const double value = stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray
+        ? 0
+        : stored.toDouble(&number);
+    if (number && (value == 0 || value == 1 || value == -1)) {
+        e.vjel = value != 0;
+        return;
+    }
+    e.vjelUnreadable = stored.typeId() == QMetaType::QByteArray ? QString::fromLatin1(stored.toByteArray().toHex())
+                                                                : stored.toString();
+}
+
 QuantityPiece quantityPiece(const QString& stored)
 {
     QString text = stored;
@@ -294,6 +335,8 @@ EpisodeLines::EpisodeLines(const ExportFormat& format, const ExportEpisode& epis
         if (!m_episodeFault && value)
             if (const auto fault = valueFault(f, *value))
                 m_episodeFault = LineFault{f, *fault, *value};
+        if (!m_episodeFault && f == ExportField::Vjel && episode.vjelUnreadable)
+            m_episodeFault = LineFault{f, QuantityFault::Unreadable, *episode.vjelUnreadable};
         if (m_episodeFault)
             continue; // no line of the episode is written
         if (itemField(f)) {

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <vector>
@@ -26,6 +27,9 @@ struct ExportEpisode {
     QString intKod, intTipus, tSzam, taj, tsor;
     QString fdat, fido, okod, tdat, tido, ojele, tovsors;
     std::optional<bool> vjel; // no value: written as "0"
+    // The stored examination sign when it reads as neither yes nor no (see
+    // examinationSign). Such an episode sends no line.
+    std::optional<QString> vjelUnreadable;
     QStringList surgeries;    // codes of the first surgery rows, in order
 };
 
@@ -70,7 +74,9 @@ int fieldWidth(ExportField field);
 // The kinds of refusal are shared with the other fields of the line (see
 // LineFault): Misshapen is a date or time not in its stored form,
 // ControlCharacter a stored value holding one.
-enum class QuantityFault { None, Unreadable, TooWide, Misshapen, ControlCharacter };
+// Impossible is a date or time of the stored form that names no day or no
+// time of day (2005.13.45., 25:61).
+enum class QuantityFault { None, Unreadable, TooWide, Misshapen, ControlCharacter, Impossible };
 struct QuantityPiece {
     QString text;
     QuantityFault fault = QuantityFault::None;
@@ -91,10 +97,24 @@ std::optional<QString> timePiece(const QString& stored);
 // A character below the blank, DEL, or one of the C1 controls.
 bool hasControlCharacter(const QString& value);
 
+// Whether a date or time that datePiece or timePiece takes names a real
+// day or time of day. A clock time runs from 00:00 to 23:59, and 24:00 is
+// the end of the day as converted records may carry it; an item's surgery
+// duration (Mido) is a length, any two digits each of hours and minutes,
+// as the surgery slot takes it. A blank date or time is no fault here.
+bool possibleDate(const QString& stored);
+bool possibleClockTime(const QString& stored);
+
+// Reads the stored examination sign into `e`: Null is no value, 0 and 1
+// (and the old True, -1) are no and yes; anything else (a text, another
+// number) is kept in vjelUnreadable as it would be shown.
+void examinationSign(const QVariant& stored, ExportEpisode& e);
+
 // Why a line was refused: the field, its stored value and what is wrong.
 struct LineFault {
     ExportField field;
-    QuantityFault kind; // Unreadable (a quantity only), TooWide, Misshapen, ControlCharacter
+    QuantityFault kind; // Unreadable (a quantity or the examination sign), TooWide, Misshapen,
+                        // ControlCharacter, Impossible
     QString value;      // as stored
 };
 

@@ -91,12 +91,18 @@ QString shownValue(const QString& value)
 QString faultText(const LineFault& fault)
 {
     switch (fault.kind) {
-    case QuantityFault::Unreadable: return QStringLiteral("nem olvasható számként");
+    case QuantityFault::Unreadable:
+        return fault.field == ExportField::Vjel ? QStringLiteral("nem igen/nem érték")
+                                                : QStringLiteral("nem olvasható számként");
     case QuantityFault::Misshapen:
         return fault.field == ExportField::Fdat || fault.field == ExportField::Tdat
             ? QStringLiteral("nem éééé.hh.nn. formájú")
             : QStringLiteral("nem óó:pp formájú");
     case QuantityFault::ControlCharacter: return QStringLiteral("vezérlőkaraktert tartalmaz");
+    case QuantityFault::Impossible:
+        return fault.field == ExportField::Fdat || fault.field == ExportField::Tdat
+            ? QStringLiteral("nem létező dátum")
+            : QStringLiteral("nem létező időpont");
     default: return QStringLiteral("nem fér el %1 karakteren").arg(fieldWidth(fault.field));
     }
 }
@@ -180,8 +186,7 @@ public:
             e.tdat = episodes.columnText(9);
             e.tido = episodes.columnText(10);
             e.ojele = episodes.columnText(11);
-            const QVariant vjel = episodes.columnValue(12, true);
-            e.vjel = vjel.isValid() ? std::optional<bool>(vjel.toBool()) : std::nullopt;
+            examinationSign(episodes.columnValue(12), e);
             e.tovsors = outcome ? episodes.columnText(13) : QString();
 
             e.surgeries.clear();
@@ -315,9 +320,13 @@ ExportNames exportNames(const ProgramInfo& program, const QString& workingFolder
                         const QString& startMonth)
 {
     const QString stem = institutionCode + startMonth + QStringLiteral(".txt");
+    const auto inWorkingFolder = [&](const QString& name) {
+        return platform::driveName(workingFolder).isEmpty() ? QDir(workingFolder).filePath(name)
+                                                            : joined(workingFolder, name);
+    };
     return {
-        QDir(workingFolder).filePath(QStringLiteral("tlakt") + stem),
-        QDir(workingFolder).filePath(program.accompanyingListFile),
+        inWorkingFolder(QStringLiteral("tlakt") + stem),
+        inWorkingFolder(program.accompanyingListFile),
         QStringLiteral("a:\\") + program.exportPrefix + stem,
     };
 }
@@ -447,8 +456,18 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         result.targetRefused = true;
         return result;
     }
+    // The list file carries the name on a line of its own: nothing in it
+    // may start another line.
+    if (hasControlCharacter(institution.name)) {
+        tell(QStringLiteral("A(z) \"%1\" intézmény neve vezérlőkaraktert tartalmaz!%2")
+                 .arg(shownValue(institution.name), kStopped));
+        return result;
+    }
     const ExportFormat& format = *program.exportFormat;
-    const ExportNames names = exportNames(program, request.workingFolder, institution.code, request.startMonth);
+    // The working folder's files are named in messages as the clerk knows
+    // them, on their drive.
+    const QString workingFolder = platform::drivePath(request.workingFolder);
+    const ExportNames names = exportNames(program, workingFolder, institution.code, request.startMonth);
     removeLeftovers(program, request);
 
     bool shown = false;
@@ -458,25 +477,31 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         shown = false;
     };
 
-    // 1. The working file: written whole or not at all.
+    // 1. The working file, made whole under a temporary name. The count and
+    // the lines are read in one read transaction, so the file and its list
+    // describe one stored state whatever another program commits meanwhile.
+    platform::CrLfWriter out(names.workingFile);
+    FileError e;
     try {
+        // Ended before any box is shown: a question or a message left
+        // standing must not hold another program's commit.
+        std::optional<Database::ReadTransaction> reading;
+        reading.emplace(entered);
+        const auto stop = [&](const QString& text, const QString& title) {
+            reading.reset();
+            hideProgress();
+            tell(text, title);
+            return result;
+        };
         Selected selected(format, entered, selectionOf(request, institution.code));
         result.episodes = selected.count();
         if (progress.show)
             progress.show(result.episodes);
         shown = true;
-        if (result.episodes == 0) {
-            hideProgress();
-            tell(format.emptySelectionMessage, format.emptySelectionTitle);
-            return result;
-        }
-        platform::CrLfWriter out(names.workingFile);
-        FileError e;
-        if (!out.open(&e)) {
-            hideProgress();
-            tell(fileFailure(kWorkingFileFailed, e));
-            return result;
-        }
+        if (result.episodes == 0)
+            return stop(format.emptySelectionMessage, format.emptySelectionTitle);
+        if (!out.open(&e))
+            return stop(fileFailure(kWorkingFileFailed, e), kError);
         qint64 done = 0;
         QString message;
         const bool written = selected.write(out, result.items, [&] {
@@ -486,14 +511,7 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         }, &message);
         if (!written) {
             out.discard();
-            hideProgress();
-            tell(message);
-            return result;
-        }
-        if (!out.commit(&e)) {
-            hideProgress();
-            tell(fileFailure(kWorkingFileFailed, e));
-            return result;
+            return stop(message, kError);
         }
     } catch (const DbError& e) {
         hideProgress();
@@ -501,13 +519,29 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         return result;
     }
     hideProgress();
+    if (!out.finish(&e)) {
+        tell(fileFailure(kWorkingFileFailed, e));
+        return result;
+    }
 
-    // 2. The accompanying list beside the working file, and its page.
+    // 2. The accompanying list beside the working file, and its page. The
+    // two replace last month's files together: the list is made whole
+    // before either is put in place, so a list that cannot be written
+    // leaves the old working file too.
     const AccompanyingList list{request.today, institution.code, institution.name, request.startYear,
                                 request.startMonth, result.episodes, result.items};
-    FileError e;
-    if (!writeAccompanyingList(names.accompanyingList, list, &e)) {
-        tell(fileFailure(QStringLiteral("Nem sikerült kiírni a kísérőjegyzéket."), e));
+    const QString listFailed = QStringLiteral("Nem sikerült kiírni a kísérőjegyzéket.");
+    platform::CrLfWriter listOut(names.accompanyingList);
+    if (!writeAccompanyingList(listOut, list, &e)) {
+        tell(fileFailure(listFailed, e));
+        return result;
+    }
+    if (!out.commit(&e)) {
+        tell(fileFailure(kWorkingFileFailed, e));
+        return result;
+    }
+    if (!listOut.commit(&e)) {
+        tell(fileFailure(listFailed, e));
         return result;
     }
     if (msgBox(QStringLiteral("Kívánja nyomtatni a kísérőlapot?"), platform::Question | platform::YesNo,
@@ -533,7 +567,7 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
     }
     if (roundedKb(bytes) > request.freeKb) {
         tell(QStringLiteral("Nem fér rá a floppyra! Filekiírás sikertelen, de mentésre került a ")
-                 + platform::shownPath(request.workingFolder) + QStringLiteral(" könyvtár tlakt.txt filebe!"),
+                 + platform::shownPath(workingFolder) + QStringLiteral(" könyvtár tlakt.txt filebe!"),
              QStringLiteral("Hiba!"));
         return result;
     }

@@ -437,6 +437,30 @@ QString mapPath(const QString& path)
     return native;
 }
 
+QString drivePath(const QString& path)
+{
+    if (hasDriveLetter(path))
+        return path;
+    const QString native = QDir::cleanPath(path);
+    QString best;
+    QChar bestLetter;
+    for (auto it = driveTable().constBegin(); it != driveTable().constEnd(); ++it) {
+        const QString& folder = it.value();
+        const bool inside = native == folder
+            || native.startsWith(folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'));
+        if (inside && folder.size() > best.size()) {
+            best = folder;
+            bestLetter = it.key();
+        }
+    }
+    if (best.isEmpty())
+        return path;
+    QString rest = native.mid(best.size());
+    if (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return QString(bestLetter) + QStringLiteral(":\\") + rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
 QString driveName(const QString& path)
 {
     return hasDriveLetter(path) ? path.left(2) : QString();
@@ -842,10 +866,12 @@ bool CrLfWriter::write(const QString& text, FileError* error)
     return append(text, false, error);
 }
 
-bool CrLfWriter::commit(FileError* error)
+bool CrLfWriter::finish(FileError* error)
 {
     if (error_)
         return setError(error, error_);
+    if (finished_)
+        return true;
     if (fd_ < 0)
         return fail(pathError(fileerr::PathFileAccess, path_, path_ + QStringLiteral(" (not open)")), error);
     if (!flushBuffer())
@@ -853,7 +879,20 @@ bool CrLfWriter::commit(FileError* error)
     const int fd = fd_;
     fd_ = -1;
     FileError e;
-    if (!syncTemp(fd, temp_, path_, &e) || !placeTemp(temp_, target_, path_, &e)) {
+    if (!syncTemp(fd, temp_, path_, &e)) {
+        error_ = e;
+        return setError(error, e);
+    }
+    finished_ = true;
+    return true;
+}
+
+bool CrLfWriter::commit(FileError* error)
+{
+    if (!finish(error))
+        return false;
+    FileError e;
+    if (!placeTemp(temp_, target_, path_, &e)) {
         error_ = e;
         return setError(error, e);
     }
@@ -867,6 +906,10 @@ void CrLfWriter::discard()
         ::close(fd_);
         fd_ = -1;
         ::unlink(encoded(temp_).constData());
+    }
+    if (finished_ && !committed_) {
+        ::unlink(encoded(temp_).constData());
+        finished_ = false;
     }
     buffer_.clear();
 }

@@ -79,6 +79,11 @@ QStringList drives();
 // "/tmp/x" unchanged. An unknown drive letter gives an empty path.
 // A ".." never leads above a drive's folder.
 QString mapPath(const QString& path);
+// The other way round: a native path inside a drive's folder as the clerk
+// knows it, from its drive letter ("<c: folder>/adat/mkiser.txt" ->
+// "c:\adat\mkiser.txt"; of two drives holding it, the one whose folder
+// lies deeper); any other path as it stands.
+QString drivePath(const QString& path);
 
 // The drive part of a path as written ("C:\adat" -> "C:"); empty for a
 // path without a drive letter.
@@ -202,6 +207,10 @@ public:
     bool open(FileError* error = nullptr);
     bool writeLine(const QString& line, FileError* error = nullptr);   // line + "\r\n"
     bool write(const QString& text, FileError* error = nullptr);       // no line end
+    // Writes out and syncs what was written, under the temporary name, so
+    // that commit() has only to put the file in place: of two files that go
+    // together, both are made whole before either replaces its old one.
+    bool finish(FileError* error = nullptr);
     bool commit(FileError* error = nullptr);
     void discard();
 
@@ -225,6 +234,7 @@ private:
     FileError error_;
     CodePageError codePageError_;
     int lines_ = 0;
+    bool finished_ = false;
     bool committed_ = false;
 };
 

@@ -184,6 +184,94 @@ TEST(ExportLine, misshapen_date_or_time_and_control_characters_refuse_the_line)
     }
 }
 
+// A date or time of its stored form goes out only when it names a real day
+// or time of day; the end of the day a converted record carries (24:00)
+// and a surgery duration of any two digits each, as the slot takes it,
+// still go out.
+TEST(ExportLine, a_date_or_time_of_its_form_is_sent_only_when_it_names_a_real_day_or_time)
+{
+    using F = ExportField;
+    const struct {
+        const char* what;
+        F field;
+        const char* stored;
+        const char* sent; // the piece, or nullptr: refused as impossible
+    } cases[] = {
+        {"month 13", F::Tdat, "2005.13.45.", nullptr},
+        {"day 45", F::Fdat, "2005.08.45.", nullptr},
+        {"31 February", F::Fdat, "2005.02.31.", nullptr},
+        {"29 February of a leap year", F::Tdat, "2004.02.29.", "20040229"},
+        {"29 February of another year", F::Tdat, "2005.02.29", nullptr},
+        {"no date", F::Tdat, "    .  .  .", "        "},
+        {"25:61", F::Fido, "25:61:00", nullptr},
+        {"minute 60", F::Tido, "10:60:00", nullptr},
+        {"the last minute", F::Tido, "23:59:00", "2359"},
+        {"the end of the day", F::Tido, "24:00:00", "2400"},
+        {"past the end of the day", F::Fido, "24:01:00", nullptr},
+        {"no time", F::Fido, "  :  :00", "    "},
+        {"a duration of 99:99", F::Mido, "99:99:00", "9999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExportEpisode e = episode();
+        ExportItem item{QStringLiteral("AB3"), QStringLiteral("1,00"), QStringLiteral("01:30:00")};
+        const QString stored = QString::fromUtf8(c.stored);
+        switch (c.field) {
+        case F::Fdat: e.fdat = stored; break;
+        case F::Tdat: e.tdat = stored; break;
+        case F::Fido: e.fido = stored; break;
+        case F::Tido: e.tido = stored; break;
+        default: item.mido = stored;
+        }
+        const EpisodeLines::Line line = EpisodeLines(surgicalExportFormat(), e).line(item);
+        if (!c.sent) {
+            ASSERT_TRUE(line.fault.has_value());
+            EXPECT_EQ(line.fault->field, c.field);
+            EXPECT_EQ(line.fault->kind, QuantityFault::Impossible);
+            EXPECT_EQ(line.fault->value, stored);
+            continue;
+        }
+        ASSERT_FALSE(line.fault.has_value());
+        EXPECT_TRUE(line.text.contains(QString::fromUtf8(c.sent)));
+    }
+}
+
+// The examination sign goes out as 1 or 0 only when it was stored as a
+// yes or a no; any other stored value refuses the episode's lines.
+TEST(ExportLine, examination_sign_stored_as_neither_yes_nor_no_refuses_the_line)
+{
+    const struct {
+        QVariant stored;
+        const char* sent;       // the last piece of the ward line
+        const char* unreadable; // or the value the refusal names
+    } cases[] = {
+        {QVariant(), "0", nullptr},
+        {QVariant(qlonglong(0)), "0", nullptr},
+        {QVariant(qlonglong(1)), "1", nullptr},
+        {QVariant(qlonglong(-1)), "1", nullptr}, // True as the old dialect stores it
+        {QVariant(qlonglong(2)), nullptr, "2"},
+        {QVariant(QStringLiteral("x")), nullptr, "x"},
+        {QVariant(QStringLiteral("1")), nullptr, "1"},
+        {QVariant(0.5), nullptr, "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        ExportEpisode e = episode();
+        examinationSign(c.stored, e);
+        const EpisodeLines::Line line =
+            EpisodeLines(wardExportFormat(), e).line({QStringLiteral("AB3"), QStringLiteral("1,00"), QString()});
+        if (c.unreadable) {
+            ASSERT_TRUE(line.fault.has_value());
+            EXPECT_EQ(line.fault->field, ExportField::Vjel);
+            EXPECT_EQ(line.fault->kind, QuantityFault::Unreadable);
+            EXPECT_EQ(line.fault->value, QString::fromUtf8(c.unreadable));
+            continue;
+        }
+        ASSERT_FALSE(line.fault.has_value());
+        EXPECT_TRUE(line.text.endsWith(QString::fromUtf8(c.sent)));
+    }
+}
+
 // A value wider than its piece is never cut into a different value: every
 // line of its episode is refused, naming the field and the value as stored.
 // A value that fills its piece exactly is written whole.

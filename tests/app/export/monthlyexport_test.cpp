@@ -6,15 +6,20 @@
 #include "platform/sys/files.h"
 #include "platform/ui/msgbox.h"
 #include "tests/support/crashpoints.h"
+#include "tests/support/otherprogram.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using platform::MsgResult;
 
@@ -740,6 +745,14 @@ protected:
                                  "tételkód: AB3, nem óó:pp formájú!", true},
             {"Mido", "  :  :30", "A(z) \"  :  :30\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
                                  "tételkód: AB3, nem óó:pp formájú!", true},
+            {"Tdat", "2005.13.45.", "A(z) \"2005.13.45.\" távozás dátuma a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                    "nem létező dátum!"},
+            {"Fdat", "2005.08.45.", "A(z) \"2005.08.45.\" felvétel dátuma a(z) %1 azonosítójú adatlapon "
+                                    "(törzsszám: 777), nem létező dátum!"},
+            {"Fido", "25:61:00", "A(z) \"25:61:00\" felvétel ideje a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                 "nem létező időpont!"},
+            {"Vjel", "x", "A(z) \"x\" kivizsgálás a(z) %1 azonosítójú adatlapon (törzsszám: 777), nem igen/nem érték!"},
+            {"Vjel", "2", "A(z) \"2\" kivizsgálás a(z) %1 azonosítójú adatlapon (törzsszám: 777), nem igen/nem érték!"},
         };
         for (const auto& c : cases) {
             if (c.surgicalOnly && program().isWard())
@@ -778,6 +791,112 @@ protected:
     WardWideValues() : WideValues(ProgramInfo::zorivozure()) {}
 };
 
+// The accompanying list goes with the working file: an institution name that
+// would break the list's lines stops the export before anything is written,
+// and a list that cannot be written leaves last month's working file beside
+// last month's list. The list is named on its drive, as the clerk knows the
+// working folder.
+class ListWithTheExport : public ExportFixture {
+protected:
+    explicit ListWithTheExport(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+
+    void writtenWithTheFileOrNotAtAll()
+    {
+        item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
+        // The data folder on drive c:, as a clerk's is.
+        platform::setDriveFolder(u'c', QFileInfo(folder()).absolutePath());
+        const QString list = program().accompanyingListFile;
+        const QString onDrive = QStringLiteral("c:\\") + QFileInfo(folder()).fileName() + u'\\' + list;
+        const struct {
+            const char* what;
+            QString name;
+            QString says;
+        } cases[] = {
+            {"line feed", QStringLiteral("Kórház\nB"),
+             QStringLiteral("A(z) \"Kórház[10]B\" intézmény neve vezérlőkaraktert tartalmaz!")},
+            {"carriage return", QStringLiteral("Kórház\r"),
+             QStringLiteral("A(z) \"Kórház[13]\" intézmény neve vezérlőkaraktert tartalmaz!")},
+            {"a character the code page lacks", QStringLiteral("Kórház \u2603"),
+             QStringLiteral("Nem sikerült kiírni a kísérőjegyzéket. A(z) ") + onDrive
+                 + QStringLiteral(" fájlba nem írható karakter (hibakód: 5).")},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            db().exec(QStringLiteral("update intadatok set Int_neve = ?"), {c.name});
+            write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
+            write(QDir(folder()).filePath(list), "previous list");
+            const QMap<QString, QByteArray> before = snapshot(folder());
+            boxes->clear();
+
+            EXPECT_FALSE(run(monthRequest()).completed);
+            EXPECT_EQ(boxes.texts(), QStringList{c.says + QStringLiteral(" Az adatleválogatás megszakadt.")});
+            EXPECT_EQ(boxes.single().title, "Hiba");
+            EXPECT_EQ(snapshot(folder()), before);
+        }
+    }
+};
+
+class WardListWithTheExport : public ListWithTheExport {
+protected:
+    WardListWithTheExport() : ListWithTheExport(ProgramInfo::zorivozure()) {}
+};
+
+// Another program stores an episode of the month with its item while the
+// export reads, after the episodes are counted: the list counts what the
+// file carries.
+class ExportWhileAnotherStores : public ExportFixture {
+protected:
+    explicit ExportWhileAnotherStores(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+
+    void listCountsWhatTheFileCarries()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            Episode e;
+            e.tSzam = QStringLiteral("12345678%1").arg(i);
+            item(episode(e), QStringLiteral("A1"), QStringLiteral("1"));
+        }
+        testsupport::OtherProgram other(db().path());
+        std::thread writer;
+        exchange::ExportProgress progress;
+        progress.show = [&](qint64) {
+            writer = std::thread([&] {
+                other.run(QStringLiteral("insert into \"Ráfkódok\" (Azonosito, Rkod, Rmen) values ('99', 'B2', '1')"));
+                other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, "
+                                         "Okod, Tdat) values (99, '1234', '1', '999999999', '987654321', '1', "
+                                         "'2005.08.02.', '0101', '2005.08.05.')"));
+            });
+            // Time enough for both commits, were nothing holding them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        boxes->answer(MsgResult::No);
+        boxes->answer(MsgResult::No);
+        const auto institution = exchange::readInstitution(db());
+        ASSERT_TRUE(institution.has_value());
+        const exchange::ExportResult result =
+            exchange::talvironfloppy(program(), db(), *institution, monthRequest(), progress, {1, 0});
+        writer.join();
+
+        ASSERT_TRUE(result.completed);
+        const QList<QByteArray> lines = read(QDir(folder()).filePath("tlakt123408.txt")).split('\n');
+        const qint64 linesWritten = lines.size() - 1; // the last line end leaves an empty piece
+        QSet<QByteArray> registerNumbers;
+        for (const QByteArray& line : lines)
+            if (!line.isEmpty())
+                registerNumbers.insert(line.mid(5, 9));
+        EXPECT_EQ(result.items, linesWritten);
+        EXPECT_EQ(result.episodes, registerNumbers.size());
+        EXPECT_TRUE(read(QDir(folder()).filePath(program().accompanyingListFile))
+                        .endsWith("adatlapok szama: " + QByteArray::number(registerNumbers.size())
+                                  + "\r\nBekuldott raforditasi tetelek szama: " + QByteArray::number(linesWritten)));
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from alap")).toLongLong(), 4);
+    }
+};
+
+class WardExportWhileAnotherStores : public ExportWhileAnotherStores {
+protected:
+    WardExportWhileAnotherStores() : ExportWhileAnotherStores(ProgramInfo::zorivozure()) {}
+};
+
 } // namespace
 
 TEST_F(ExportTargets, own_files_and_the_lists_place_are_refused_before_anything_is_touched)
@@ -798,4 +917,24 @@ TEST_F(WideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming
 TEST_F(WardWideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
 {
     stopTheExport();
+}
+
+TEST_F(ListWithTheExport, the_list_is_written_with_the_working_file_or_neither_is)
+{
+    writtenWithTheFileOrNotAtAll();
+}
+
+TEST_F(WardListWithTheExport, the_list_is_written_with_the_working_file_or_neither_is)
+{
+    writtenWithTheFileOrNotAtAll();
+}
+
+TEST_F(ExportWhileAnotherStores, the_list_counts_what_the_file_carries)
+{
+    listCountsWhatTheFileCarries();
+}
+
+TEST_F(WardExportWhileAnotherStores, the_list_counts_what_the_file_carries)
+{
+    listCountsWhatTheFileCarries();
 }
