@@ -249,7 +249,8 @@ void addItemAndSurgery(testsupport::OtherProgram& other, const QString& id, bool
 void applyMove(Cell& cell, Move move)
 {
     const Shown& s = cell.shown;
-    testsupport::OtherProgram other(cell.path(s.file));
+    const bool onTheRow = move == Move::ChangeField || move == Move::Delete || move == Move::DeleteAndReuseRowid;
+    testsupport::OtherProgram other(cell.path(onTheRow ? s.file : cell.program.enteredDataFile));
     const bool surgical = !cell.ward();
     switch (move) {
     case Move::ChangeField:

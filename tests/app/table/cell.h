@@ -43,9 +43,10 @@ enum class When {
 // The row the step works on, as the clerk sees it.
 struct Shown {
     QString file;  // the database file it is stored in (name within the folder)
-    QString table;
+    QString table; // none for an entry not yet stored
     qint64 rowid = 0;
     QString identifier; // the episode on show or the open entry's, when there is one
+    QString held;       // the file another program holds: the one the step writes
     QString key() const { return tableKey(file, table); }
 };
 

@@ -14,10 +14,12 @@
 #include "app/ward/wardmain.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbcombo.h"
 #include "platform/ui/dbgrid.h"
 #include "tests/support/otherprogram.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -105,7 +109,8 @@ void review(Cell& c)
     ASSERT_EQ(w.Label1->text(), "1");
     c.boxes.window = &w;
     c.shown = {entered(c), QStringLiteral("alap"),
-               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1")};
+               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1"),
+               entered(c)};
 }
 
 void reviewItem(Cell& c)
@@ -147,6 +152,153 @@ void addDrug(kezdo& w, const QString& code, const QString& quantity = QStringLit
     else
         w.addItem(0);
 }
+
+// An episode typed by hand ("Adatfelvitel"), its header filled.
+void manualEntry(Cell& c)
+{
+    kezdo& w = c.open();
+    w.fel->trigger();
+    QApplication::processEvents();
+    w.Text3->setText(QStringLiteral("444444444"));
+    w.Text4->setText(QStringLiteral("123456788"));
+    w.DBCombo1->setText(QStringLiteral("0111"));
+    w.Combo2->setEditText(QStringLiteral("0 - Saját osztály"));
+    w.Text14->setText(QStringLiteral("1"));
+    c.boxes.window = &w;
+    c.shown = {entered(c), QString(), 0, w.Label1->text(), entered(c)};
+}
+
+// The first converted record taken for processing.
+void processing(Cell& c)
+{
+    kezdo& w = c.open();
+    w.feldolg->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Text3->text(), "800000001");
+    w.Combo2->setEditText(QStringLiteral("0 - Saját osztály"));
+    c.boxes.window = &w;
+    c.shown = {c.program.convertedFile, QStringLiteral("konv"), 1, w.Label1->text(), entered(c)};
+}
+
+// The same with an item the entry added.
+void withItem(Cell& c, void (*open)(Cell&))
+{
+    open(c);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    addDrug(c.w(), QStringLiteral("12"));
+    ASSERT_EQ(c.entered->scalar(QStringLiteral("select count(*) from Ráfkódok where Azonosito = ?"), {c.shown.identifier})
+                  .toInt(),
+              1)
+        << c.boxes.texts().join(u'|').toStdString();
+    c.boxes.clear();
+}
+
+// The row ids of the items the open entry added (stored under its
+// identifier before the move).
+std::vector<qint64> ownItems(const Cell& c)
+{
+    std::vector<qint64> own;
+    const auto t = c.before.find(key(c, QStringLiteral("Ráfkódok")));
+    if (t != c.before.end())
+        for (const auto& [rowid, row] : t->second)
+            if (row.value(QStringLiteral("Azonosito")) == quoted(c.shown.identifier))
+                own.push_back(rowid);
+    return own;
+}
+
+// Another program's rows under the identifier: an episode, or items and
+// surgeries that are not the open entry's own.
+bool heldByAnother(const Cell& c, const Expected& e, const QString& id)
+{
+    const std::vector<qint64> own = ownItems(c);
+    for (const char* table : {"alap", "Ráfkódok", "műtétek"}) {
+        const auto t = e.rows.find(key(c, QString::fromUtf8(table)));
+        if (t == e.rows.end())
+            continue;
+        for (const auto& [rowid, row] : t->second) {
+            const QString value = row.value(QStringLiteral("Azonosito"));
+            if ((value == id || value == quoted(id)) && std::find(own.begin(), own.end(), rowid) == own.end())
+                return true;
+        }
+    }
+    return false;
+}
+
+// A step that reserves an identifier may raise the last one issued to it.
+void mayReserve(const Cell& c, Expected& e, const QString& id)
+{
+    const QString k = key(c, QStringLiteral("Utolso azonosito"));
+    const auto now = c.after.find(k);
+    if (now == c.after.end() || now->second.empty() || e.rows[k].empty())
+        return;
+    const QString value = now->second.begin()->second.value(QStringLiteral("UTOLSO"));
+    const QString was = e.rows[k].begin()->second.value(QStringLiteral("UTOLSO"));
+    QString digits = value;
+    digits.remove(u'\'');
+    if (value != was && digits.toLongLong() == id.toLongLong())
+        e.rows[k].begin()->second[QStringLiteral("UTOLSO")] = value;
+}
+
+// "Felvitel": the episode stored under the identifier the form shows after
+// it, which no other program's rows hold, with exactly the entry's items.
+bool entrySaved(Cell& c, Expected& e, const QString& registerNumber)
+{
+    const QString id = c.w().Label1->text();
+    if (heldByAnother(c, e, id))
+        return false;
+    e.add(key(c, QStringLiteral("alap")), {{QStringLiteral("Azonosito"), id},
+                                           {QStringLiteral("T_szam"), quoted(registerNumber)}});
+    for (qint64 rowid : ownItems(c)) {
+        if (!e.row(key(c, QStringLiteral("Ráfkódok")), rowid))
+            return false;
+        e.set(key(c, QStringLiteral("Ráfkódok")), rowid, QStringLiteral("Azonosito"), quoted(id));
+    }
+    mayReserve(c, e, id);
+    return true;
+}
+
+// The road leaves the record and, asked, takes the entry's items along.
+bool itemsTakenAlong(Cell& c, Expected& e)
+{
+    for (qint64 rowid : ownItems(c))
+        e.erase(key(c, QStringLiteral("Ráfkódok")), rowid);
+    return true;
+}
+
+// A road onto the record on show changes nothing and asks nothing.
+bool staysAsked(Cell& c, Expected&)
+{
+    for (const platform::MsgBoxRequest& box : c.boxes.shown())
+        EXPECT_EQ(box.buttons, platform::MsgButtons::Ok) << "asked about the record on show: " << box.text.toStdString();
+    return true;
+}
+
+// A road onto the record on show: while that record is stored as shown, the
+// road changes nothing and asks nothing; a record another program changed or
+// replaced meanwhile may be left, asked first, the entry's items going along.
+bool ontoItsOwnRecord(Cell& c, Expected& e)
+{
+    const Row* now = e.row(c.shown.key(), c.shown.rowid);
+    if (now && *now == c.shownRow)
+        return staysAsked(c, e);
+    for (const platform::MsgBoxRequest& box : c.boxes.shown())
+        if (box.buttons != platform::MsgButtons::Ok)
+            return itemsTakenAlong(c, e);
+    return true;
+}
+
+void findRecord(kezdo& w, const QString& registerNumber)
+{
+    w.SSCommand25->click();
+    w.Text19->setText(registerNumber);
+    int enter = 13;
+    w.Text19_KeyPress(enter);
+}
+
+const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
+const std::vector<Move> kRecordMoves = {Move::ChangeField,    Move::Delete,           Move::DeleteAndReuseRowid,
+                                        Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
 
 // ---- the table ----------------------------------------------------------------
 
@@ -222,6 +374,60 @@ std::vector<Step> steps()
                      EXPECT_TRUE(printed.contains(QStringLiteral("Törzsszám: 700000001"))) << printed.join(u'|').toStdString();
                      return true;
                  }});
+
+    // Typed by hand ("Adatfelvitel").
+    t.push_back({"entry_item_add", Programs::Both, kEntryMoves, false, manualEntry,
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
+                 [](Cell& c, Expected& e) {
+                     const QString id = c.w().Label1->text();
+                     if (heldByAnother(c, e, id))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
+                     mayReserve(c, e, id);
+                     return true;
+                 }});
+    t.push_back({"entry_save", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
+                 [](Cell& c) { c.w().SSCommand1->click(); },
+                 [](Cell& c, Expected& e) { return entrySaved(c, e, QStringLiteral("444444444")); }});
+    t.push_back({"entry_back", Programs::Both, kEntryMoves, false, [](Cell& c) { withItem(c, manualEntry); },
+                 [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
+
+    // Converted records ("Adatleválogatás").
+    t.push_back({"processing_item_add", Programs::Both, kRecordMoves, false, processing,
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
+                 [](Cell& c, Expected& e) {
+                     const QString id = c.w().Label1->text();
+                     if (heldByAnother(c, e, id))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
+                     mayReserve(c, e, id);
+                     return true;
+                 }});
+    t.push_back({"processing_save", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { c.w().SSCommand1->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e) || !entrySaved(c, e, QStringLiteral("800000001")))
+                         return false;
+                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Feldolgozva"),
+                           c.after.at(c.shown.key()).at(c.shown.rowid).value(QStringLiteral("Feldolgozva")));
+                     return e.row(c.shown.key(), c.shown.rowid)->value(QStringLiteral("Feldolgozva")) == QStringLiteral("1");
+                 }});
+    t.push_back({"processing_walk_on", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { c.w().SSCommand9->click(); }, itemsTakenAlong});
+    t.push_back({"processing_jump_to_its_own_record", Programs::Both, kRecordMoves, false,
+                 [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) {
+                     c.w().Text12->setText(QStringLiteral("0"));
+                     c.w().SSCommand10->click();
+                 },
+                 ontoItsOwnRecord});
+    t.push_back({"processing_find_its_own_record", Programs::Both, kRecordMoves, false,
+                 [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { findRecord(c.w(), QStringLiteral("800000001")); }, ontoItsOwnRecord});
+    t.push_back({"processing_back", Programs::Both, kRecordMoves, false, [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
     return t;
 }
 
@@ -246,6 +452,16 @@ const OpenCell kCellsStillOpen[] = {
      "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
     {"*.review_item_add_again.stores_another_under_its_rowid.while_asked",
      "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
+    {"*.entry_item_add.adds_an_item_or_surgery.*",
+     "an open entry stores its item under an identifier another open entry already booked an item under"},
+    {"*.processing_item_add.adds_an_item_or_surgery.*",
+     "an open entry stores its item under an identifier another open entry already booked an item under"},
+    {"*.processing_jump_to_its_own_record.takes_the_identifier.*",
+     "\"Ugrás\" onto the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
+     "another entry took the identifier"},
+    {"*.processing_find_its_own_record.takes_the_identifier.*",
+     "a find of the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
+     "another entry took the identifier"},
 };
 
 // ---- the cells ----------------------------------------------------------------
@@ -325,7 +541,7 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
         return;
     QApplication::processEvents();
     c.before = c.snapshot();
-    {
+    if (!c.shown.table.isEmpty()) {
         const auto t = c.before.find(c.shown.key());
         ASSERT_TRUE(t != c.before.end() && t->second.count(c.shown.rowid)) << "nothing on show";
         c.shownRow = t->second.at(c.shown.rowid);
@@ -340,7 +556,7 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
         boxesBeforeMove = int(c.boxes.shown().size());
         if (p.move == Move::HoldFile) {
             Database::setBusyTimeout(200);
-            holder.emplace(c.path(c.shown.file));
+            holder.emplace(c.path(c.shown.held));
             ASSERT_TRUE(holder->lockExclusive());
             c.afterMove = c.before;
         } else {
@@ -379,20 +595,26 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
         if (!isQuestion(c.boxes.shown()[i]))
             refusals << c.boxes.shown()[i].text;
     if (changes.isEmpty() && !printed && !refusals.isEmpty()) {
+        if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
+            std::fprintf(stderr, "refused %s: %s\n", qPrintable(cellName(p)), qPrintable(told));
         // Refused: the message says so.
         for (const QString& text : refusals)
             EXPECT_FALSE(text.contains(QStringLiteral("sikeres"))) << "nothing was done: " << told.toStdString();
         return;
     }
-    EXPECT_NE(p.move, Move::HoldFile) << "acted on a held file: " << told.toStdString();
     Expected expected{c.afterMove, {}};
     const bool may = step.change(c, expected);
+    if (p.move == Move::HoldFile)
+        EXPECT_TRUE(expected.added.empty() && differences(c.afterMove, expected).isEmpty() && !printed)
+            << "acted on a held file: " << told.toStdString();
     if (!may) {
         ADD_FAILURE() << "what the clerk saw is gone, yet the step "
                       << (changes.isEmpty() && !printed ? "told nothing" : "acted") << "; boxes: " << told.toStdString()
                       << "\n" << changes.join(u'\n').toStdString() << (printed ? "\nprinted" : "");
         return;
     }
+    if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
+        std::fprintf(stderr, "acted %s: %s\n", qPrintable(cellName(p)), qPrintable(told));
     const QStringList wrong = differences(c.after, expected);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString() << "\nboxes: " << told.toStdString();
     if (!changes.isEmpty())
