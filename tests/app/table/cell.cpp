@@ -44,7 +44,7 @@ platform::MsgResult CellBoxes::show(const platform::MsgBoxRequest& request)
     const bool question = request.buttons == platform::MsgButtons::YesNo
                           || request.buttons == platform::MsgButtons::YesNoCancel
                           || request.buttons == platform::MsgButtons::OkCancel;
-    if (question && whileAsked) {
+    if (whileAsked) {
         asked = true;
         std::exchange(whileAsked, {})();
     }
@@ -134,6 +134,7 @@ Cell::Cell(const ProgramInfo& info) : program(info)
 
 Cell::~Cell()
 {
+    beside.reset();
     window.reset();
     entered.reset();
     platform::setMsgBoxService(m_previousBoxes);

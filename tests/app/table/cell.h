@@ -37,7 +37,9 @@ const char* moveName(Move move);
 
 enum class When {
     BeforeTheClick,
-    WhileAsked, // while the step's first question is open
+    // While the step's first box is up: its question, or the message it
+    // shows before it is done.
+    WhileAsked,
 };
 
 // The row the step works on, as the clerk sees it.
@@ -51,7 +53,7 @@ struct Shown {
 };
 
 // Answers every question Igen except the offer of another ward, and runs
-// what another program does when the first question comes up, the window
+// what another program does when the first box comes up, the window
 // painting behind the box as a modal box lets it.
 class CellBoxes : public platform::ScriptedMsgBoxService {
 public:
@@ -87,6 +89,10 @@ public:
 
     // Filled as the cell runs.
     Snapshot before, afterMove, after;
+    // When the move came while a box was up: the rows as they were then.
+    std::optional<Snapshot> atTheBox;
+    // A window the step opens beside the main one (overview, viewer).
+    std::unique_ptr<QWidget> beside;
     QStringList printed() const; // every text of every document printed
 
 private:

@@ -12,6 +12,10 @@
 
 #include "app/common/dataaction.h"
 #include "app/ward/wardmain.h"
+#include "app/windows/attekintform.h"
+#include "app/windows/konvattform.h"
+#include "app/windows/okodkarbform.h"
+#include "platform/ui/events.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
@@ -23,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -51,6 +56,9 @@ struct Step {
     // False when what the clerk sees is no longer what is stored, so that
     // the step may only refuse.
     std::function<bool(Cell&, Expected&)> change;
+    // A delete that reads the row before it asks about it: under a held
+    // file it asks nothing.
+    bool readsBeforeAsking = false;
 };
 
 // ---- what the clerk sees ----------------------------------------------------
@@ -296,6 +304,108 @@ void findRecord(kezdo& w, const QString& registerNumber)
     w.Text19_KeyPress(enter);
 }
 
+void activate(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    platform::ActivationTracker::instance().windowActivated(w);
+    QApplication::processEvents();
+}
+
+// Types key by key into the control, its focus handlers run first.
+void typeInto(QWidget* control, const QString& text)
+{
+    QApplication::setActiveWindow(control->window());
+    control->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    platform::Events::flush();
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : control;
+    for (QChar ch : text) {
+        const int k = ch.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+}
+
+// "Osztálykódok karbantartása", with the code typed in, its row on show
+// (a sample ward code of the fresh folder).
+void wardCodes(Cell& c, const QString& code)
+{
+    kezdo& w = c.open();
+    w.okodkarb->trigger();
+    ASSERT_TRUE(w.okodkarbWindow);
+    okodkarbform& f = *w.okodkarbWindow;
+    activate(&f);
+    typeInto(f.Text1, code);
+    c.boxes.window = &f;
+    c.shown = {entered(c), QStringLiteral("Osztálykódok"),
+               rowidOf(c, QStringLiteral("Osztálykódok"), QStringLiteral("Okod = ?"), {code}), QString(), entered(c)};
+    if (c.shown.rowid == 0)
+        c.shown.table.clear();
+}
+
+okodkarbform& wardCodesWindow(Cell& c)
+{
+    return *c.w().okodkarbWindow;
+}
+
+// "Konvertált adatok áttekintése" listing the unprocessed records; the last
+// one on show.
+void viewer(Cell& c)
+{
+    kezdo& w = c.open();
+    w.konatt->trigger();
+    ASSERT_TRUE(w.konvattWindow);
+    konvattform& f = *w.konvattWindow;
+    activate(&f);
+    f.tlan->trigger();
+    QApplication::processEvents();
+    c.boxes.window = &f;
+    c.shown = {c.program.convertedFile, QStringLiteral("konv"), 3, QString(), c.program.convertedFile};
+}
+
+// The overview ("Minden"), episode 1 chosen.
+void overview(Cell& c)
+{
+    auto* f = new attekintform(c.program, [] {});
+    c.beside.reset(f);
+    f->show();
+    activate(f);
+    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(f->DBGrid1->model()->index(0, 0).data().toString(), "1");
+    c.boxes.window = f;
+    c.shown = {entered(c), QStringLiteral("alap"),
+               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1"),
+               entered(c)};
+}
+
+// The institution's settings ("Alapadatok"), a new name typed.
+void institution(Cell& c)
+{
+    kezdo& w = c.open();
+    w.alapad->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Text10->text(), "1234");
+    w.Text15->setText(QStringLiteral("Új Kórház"));
+    c.boxes.window = &w;
+    c.shown = {entered(c), QStringLiteral("intadatok"), rowidOf(c, QStringLiteral("intadatok"), QStringLiteral("1"), {}),
+               QString(), entered(c)};
+}
+
+// An episode deleted with its surgeries and items.
+void eraseEpisode(Cell& c, Expected& e, const QString& id)
+{
+    e.erase(key(c, QStringLiteral("alap")), c.shown.rowid);
+    e.eraseWhere(key(c, QStringLiteral("Ráfkódok")), QStringLiteral("Azonosito"), quoted(id));
+    if (!c.ward())
+        e.eraseWhere(key(c, QStringLiteral("műtétek")), QStringLiteral("Azonosito"), quoted(id));
+}
+
+const std::vector<Move> kRowMoves = {Move::ChangeField, Move::Delete, Move::DeleteAndReuseRowid, Move::HoldFile};
 const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
 const std::vector<Move> kRecordMoves = {Move::ChangeField,    Move::Delete,           Move::DeleteAndReuseRowid,
                                         Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
@@ -350,7 +460,8 @@ std::vector<Step> steps()
                          return false;
                      e.erase(c.shown.key(), c.shown.rowid);
                      return true;
-                 }});
+                 },
+                 true});
     t.push_back({"review_surgery_delete", Programs::Surgical, kEpisodeMoves, true, reviewSurgery,
                  [](Cell& c) { pressF8(c.w().DBGrid4); },
                  [](Cell& c, Expected& e) {
@@ -364,7 +475,8 @@ std::vector<Step> steps()
                                  ? e.rows[items].erase(r)
                                  : std::next(r);
                      return true;
-                 }});
+                 },
+                 true});
     t.push_back({"review_certificate", Programs::Both, kEpisodeMoves, false, review,
                  [](Cell& c) { c.w().certificateButton()->click(); },
                  [](Cell& c, Expected& e) {
@@ -428,6 +540,85 @@ std::vector<Step> steps()
                  [](Cell& c) { findRecord(c.w(), QStringLiteral("800000001")); }, ontoItsOwnRecord});
     t.push_back({"processing_back", Programs::Both, kRecordMoves, false, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
+
+    // "Osztálykódok karbantartása": the message of a stored change comes up
+    // before the step is done.
+    t.push_back({"ward_code_add", Programs::Both, {Move::HoldFile}, true,
+                 [](Cell& c) {
+                     wardCodes(c, QStringLiteral("0303"));
+                     wardCodesWindow(c).Text2->setText(QStringLiteral("Szemészet"));
+                     wardCodesWindow(c).Combo1->setCurrentIndex(0);
+                 },
+                 [](Cell& c) { wardCodesWindow(c).SSOption1->click(); },
+                 [](Cell& c, Expected& e) {
+                     e.add(key(c, QStringLiteral("Osztálykódok")),
+                           {{QStringLiteral("Okod"), quoted(QStringLiteral("0303"))},
+                            {QStringLiteral("Megnevezés"), quoted(QStringLiteral("Szemészet"))}});
+                     return true;
+                 }});
+    t.push_back({"ward_code_correct", Programs::Both, kRowMoves, true,
+                 [](Cell& c) {
+                     wardCodes(c, QStringLiteral("0111"));
+                     wardCodesWindow(c).Text2->setText(QStringLiteral("Általános belgyógyászat"));
+                 },
+                 [](Cell& c) { wardCodesWindow(c).SSOption2->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Megnevezés"),
+                           quoted(QStringLiteral("Általános belgyógyászat")));
+                     return true;
+                 }});
+    t.push_back({"ward_code_delete", Programs::Both, kRowMoves, true,
+                 [](Cell& c) { wardCodes(c, QStringLiteral("0111")); },
+                 [](Cell& c) { wardCodesWindow(c).SSOption3->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.erase(c.shown.key(), c.shown.rowid);
+                     return true;
+                 }});
+
+    // "Konvertált adatok áttekintése": "Mindent töröl" deletes the records
+    // listed, as they were listed.
+    t.push_back({"viewer_delete_all", Programs::Both, kRowMoves, false, viewer,
+                 [](Cell& c) { c.w().konvattWindow->AllDelGomb->click(); },
+                 [](Cell& c, Expected& e) {
+                     const QString k = c.shown.key();
+                     for (const auto& [rowid, row] : c.before.at(k)) {
+                         const Row* now = e.row(k, rowid);
+                         if (now && *now == row && row.value(QStringLiteral("Feldolgozva")) == QStringLiteral("0"))
+                             e.erase(k, rowid);
+                     }
+                     return true;
+                 }});
+
+    // The institution's settings.
+    t.push_back({"institution_save", Programs::Both, kRowMoves, false, institution,
+                 [](Cell& c) { c.w().SSCommand6->click(); },
+                 [](Cell& c, Expected& e) {
+                     const QString k = c.shown.key();
+                     if (e.rows[k].empty()) {
+                         e.add(k, {{QStringLiteral("int_kod"), quoted(QStringLiteral("1234"))},
+                                   {QStringLiteral("Int_neve"), quoted(QStringLiteral("Új Kórház"))}});
+                         return true;
+                     }
+                     if (!stillShown(c, e))
+                         return false;
+                     e.set(k, c.shown.rowid, QStringLiteral("Int_neve"), quoted(QStringLiteral("Új Kórház")));
+                     return true;
+                 }});
+
+    // The overview's "Töröl".
+    t.push_back({"overview_delete", Programs::Both, kEpisodeMoves, true, overview,
+                 [](Cell& c) { static_cast<attekintform*>(c.beside.get())->trl->trigger(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     eraseEpisode(c, e, c.shown.identifier);
+                     return true;
+                 },
+                 true});
     return t;
 }
 
@@ -462,6 +653,13 @@ const OpenCell kCellsStillOpen[] = {
     {"*.processing_find_its_own_record.takes_the_identifier.*",
      "a find of the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
      "another entry took the identifier"},
+    {"*.ward_code_add.holds_the_file.while_asked",
+     "a code stored, its message up, the file held: OK brings \"semmi nem változott\" although the code is stored"},
+    {"*.ward_code_delete.holds_the_file.while_asked",
+     "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
+    {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
+    {"*.overview_delete.holds_the_file.before_the_click",
+     "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
 };
 
 // ---- the cells ----------------------------------------------------------------
@@ -532,7 +730,9 @@ bool isQuestion(const platform::MsgBoxRequest& box)
 TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
 {
     const CellParam& p = GetParam();
-    if (const char* reason = stillOpen(p))
+    // STEPTABLE_RUN_OPEN runs the cells still open too, to see which of them
+    // a change has closed.
+    if (const char* reason = stillOpen(p); reason && !qEnvironmentVariableIsSet("STEPTABLE_RUN_OPEN"))
         GTEST_SKIP() << reason;
     const Step& step = table()[p.step];
     Cell c(p.ward ? ProgramInfo::zorivozure() : ProgramInfo::sebrix());
@@ -554,11 +754,13 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
     int boxesBeforeMove = 0;
     const auto move = [&] {
         boxesBeforeMove = int(c.boxes.shown().size());
+        if (p.when == When::WhileAsked)
+            c.atTheBox = c.snapshot();
         if (p.move == Move::HoldFile) {
             Database::setBusyTimeout(200);
             holder.emplace(c.path(c.shown.held));
             ASSERT_TRUE(holder->lockExclusive());
-            c.afterMove = c.before;
+            c.afterMove = c.atTheBox ? *c.atTheBox : c.before;
         } else {
             applyMove(c, p.move);
             c.afterMove = c.snapshot();
@@ -588,12 +790,30 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
     c.after = c.snapshot();
 
     EXPECT_LE(waits, 1u) << told.toStdString();
+    if (c.atTheBox && !differences(*c.atTheBox, Expected{c.before, {}}).isEmpty()) {
+        // The step had written when its box came up: what it wrote is its
+        // change of the rows it saw, nothing is written after the box, and
+        // no box says that nothing changed.
+        Expected done{c.before, {}};
+        EXPECT_TRUE(step.change(c, done));
+        const QStringList wrong = differences(*c.atTheBox, done);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        const QStringList later = differences(c.after, Expected{c.afterMove, {}});
+        EXPECT_TRUE(later.isEmpty()) << "written after the box: " << later.join(u'\n').toStdString();
+        for (const QString& text : c.boxes.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("semmi nem")) || text.contains(QStringLiteral("semmi sem")))
+                << "the change was stored: " << told.toStdString();
+        return;
+    }
     const bool printed = c.printer->documents().size() > printedBefore;
     const QStringList changes = differences(c.after, Expected{c.afterMove, {}});
     QStringList refusals;
     for (int i = boxesBeforeMove; i < c.boxes.shown().size(); ++i)
         if (!isQuestion(c.boxes.shown()[i]))
             refusals << c.boxes.shown()[i].text;
+    if (step.readsBeforeAsking && p.move == Move::HoldFile && p.when == When::BeforeTheClick)
+        for (const platform::MsgBoxRequest& box : c.boxes.shown())
+            EXPECT_FALSE(isQuestion(box)) << "asked about a row it could not read: " << told.toStdString();
     if (changes.isEmpty() && !printed && !refusals.isEmpty()) {
         if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
             std::fprintf(stderr, "refused %s: %s\n", qPrintable(cellName(p)), qPrintable(told));
