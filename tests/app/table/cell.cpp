@@ -4,6 +4,7 @@
 #include "app/common/module1.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
+#include "platform/sys/files.h"
 #include "platform/ui/events.h"
 #include "tests/support/otherprogram.h"
 
@@ -122,6 +123,11 @@ Cell::Cell(const ProgramInfo& info) : program(info)
     for (const QString& file : files)
         EXPECT_TRUE(QFile::copy(source->filePath(file), path(file))) << file.toStdString();
     EXPECT_TRUE(QDir::setCurrent(m_dir.path()));
+    // The drives the import and the export name: c: and the diskette a:.
+    for (const char* drive : {"a", "c/export"})
+        QDir(m_dir.path()).mkpath(QString::fromLatin1(drive));
+    platform::setDriveFolder(u'a', path(QStringLiteral("a")));
+    platform::setDriveFolder(u'c', path(QStringLiteral("c")));
     ProgramInfo::setCurrent(program);
     platform::setDefaultMsgBoxTitle(program.name);
     auto device = std::make_unique<platform::RecordingDevice>(600);
@@ -140,6 +146,7 @@ Cell::~Cell()
     platform::setMsgBoxService(m_previousBoxes);
     ProgramInfo::setCurrent(ProgramInfo::sebrix());
     m_regional.reset();
+    platform::resetDrives();
     platform::ActivationTracker::instance().reset();
     resetProgramEnd();
     QDir::setCurrent(m_previousFolder);

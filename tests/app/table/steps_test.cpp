@@ -11,6 +11,7 @@
 #include "tests/app/table/cell.h"
 
 #include "app/common/dataaction.h"
+#include "app/exchange/tlvrec.h"
 #include "app/ward/wardmain.h"
 #include "app/windows/attekintform.h"
 #include "app/windows/konvattform.h"
@@ -23,7 +24,9 @@
 #include "tests/support/otherprogram.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +408,104 @@ void eraseEpisode(Cell& c, Expected& e, const QString& id)
         e.eraseWhere(key(c, QStringLiteral("műtétek")), QStringLiteral("Azonosito"), quoted(id));
 }
 
+// An inpatient-report file of two records, written to c:\TLVREC.TXT.
+void importFile(Cell& c)
+{
+    QByteArray file;
+    for (const char* registerNumber : {"611111111", "622222222"}) {
+        QByteArray r(exchange::kTlvDataLength, ' ');
+        const auto set = [&r](const char* field, const QByteArray& value) {
+            for (const exchange::TlvField& f : exchange::tlvFields())
+                if (qstrcmp(f.name, field) == 0)
+                    r.replace(f.offset, value.size(), value);
+        };
+        set("Munkahely_azon", "1234E0111");
+        set("Torzsszam", registerNumber);
+        set("Sorszám", "01");
+        set("Szemelyaz", "123456788");
+        set("Felv", "200508011230");
+        set("Tav", "200508051405");
+        set("Tov_sors", "2");
+        QByteArray interventions(320, ' ');
+        interventions.replace(24, 5, "12345");
+        set("Beavatkoz", interventions);
+        file += r + "\r\n";
+    }
+    QFile out(c.path(QStringLiteral("c/TLVREC.TXT")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+}
+
+void importing(Cell& c)
+{
+    importFile(c);
+    kezdo& w = c.open();
+    w.kesz->trigger();
+    w.Text13->setText(QStringLiteral("c:\\TLVREC.TXT"));
+    c.boxes.window = &w;
+    c.shown = {c.program.convertedFile, QString(), 0, QString(), c.program.convertedFile};
+}
+
+// The period dialog for August 2005, in the mode `open` gives it; episode 1
+// is among the episodes it reads.
+void period(Cell& c, void (kezdo::*open)())
+{
+    kezdo& w = c.open();
+    (w.*open)();
+    w.Text16->setText(QStringLiteral("2005"));
+    const int august = w.Combo1->findText(QStringLiteral("08"));
+    w.Combo1->setCurrentIndex(august);
+    emit w.Combo1->activated(august);
+    c.boxes.window = &w;
+    c.shown = {entered(c), QStringLiteral("alap"),
+               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1"),
+               entered(c)};
+}
+
+void exporting(Cell& c)
+{
+    period(c, &kezdo::talviron_Click);
+    kezdo& w = c.w();
+    w.Text17->setText(QStringLiteral("c:\\export"));
+    w.Check1->click();
+    w.Text28->setText(QStringLiteral("0"));
+}
+
+// The items of the episode with the register number, in the rows given.
+int itemsOf(const Cell& c, const Snapshot& rows, const QString& registerNumber)
+{
+    QStringList ids;
+    for (const auto& [rowid, row] : rows.at(key(c, QStringLiteral("alap"))))
+        if (row.value(QStringLiteral("T_szam")) == quoted(registerNumber))
+            ids << quoted(row.value(QStringLiteral("Azonosito")));
+    int n = 0;
+    for (const auto& [rowid, row] : rows.at(key(c, QStringLiteral("Ráfkódok"))))
+        n += ids.contains(row.value(QStringLiteral("Azonosito")));
+    return n;
+}
+
+// What left the program (the export's file, a printed list) was read in one
+// go: episode 1 has as many lines as it had items either before the other
+// program's move or after it; before the click, after it.
+void readInOneGo(Cell& c, const QStringList& lines)
+{
+    const int shown = int(lines.filter(QStringLiteral("700000001")).size());
+    const int after = itemsOf(c, c.afterMove, QStringLiteral("700000001"));
+    if (c.atTheBox)
+        EXPECT_TRUE(shown == after || shown == itemsOf(c, c.before, QStringLiteral("700000001")))
+            << shown << " lines of episode 1:\n" << lines.join(u'\n').toStdString();
+    else
+        EXPECT_EQ(shown, after) << lines.join(u'\n').toStdString();
+}
+
+QStringList exported(const Cell& c)
+{
+    QFile f(c.path(QStringLiteral("c/export/") + c.program.exportPrefix + QStringLiteral("123408.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 const std::vector<Move> kRowMoves = {Move::ChangeField, Move::Delete, Move::DeleteAndReuseRowid, Move::HoldFile};
 const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
 const std::vector<Move> kRecordMoves = {Move::ChangeField,    Move::Delete,           Move::DeleteAndReuseRowid,
@@ -619,6 +720,54 @@ std::vector<Step> steps()
                      return true;
                  },
                  true});
+
+    // The import of an inpatient-report file, its closing message up.
+    t.push_back({"import", Programs::Both, {Move::HoldFile}, true, importing,
+                 [](Cell& c) { c.w().SSCommand12->click(); },
+                 [](Cell& c, Expected& e) {
+                     for (const char* registerNumber : {"611111111", "622222222"})
+                         e.add(tableKey(c.program.convertedFile, QStringLiteral("konv")),
+                               {{QStringLiteral("Torzsszam"), quoted(QString::fromLatin1(registerNumber))}});
+                     return true;
+                 }});
+
+    // The month's export, asked whether to print the accompanying list.
+    t.push_back({"export", Programs::Both, kEpisodeMoves, true, exporting,
+                 [](Cell& c) { c.w().SSCommand17->click(); },
+                 [](Cell& c, Expected&) {
+                     readInOneGo(c, exported(c));
+                     return true;
+                 }});
+
+    // The lists, asked "Nyomtatás indulhat?": episode 1 is listed as it was
+    // stored either before the other program's move or after it (after it,
+    // when the move came before the click).
+    struct List {
+        const char* name;
+        void (kezdo::*open)();
+        bool (*listsEpisode1)(const QStringList& texts); // nullptr: a list of counts only
+    };
+    const List lists[] = {
+        {"list_items", &kezdo::elso_Click, nullptr},
+        {"list_errors", &kezdo::mas_Click,
+         [](const QStringList& texts) { return texts.contains(QStringLiteral("700000001")); }},
+        {"list_high_cost", &kezdo::har_Click,
+         [](const QStringList& texts) {
+             return !texts.filter(QRegularExpression(QStringLiteral("^\\d{4}7000000012005"))).isEmpty();
+         }},
+    };
+    for (const List& list : lists)
+        t.push_back({list.name, Programs::Both, kEpisodeMoves, true, [open = list.open](Cell& c) { period(c, open); },
+                     [](Cell& c) { c.w().SSCommand17->click(); },
+                     [list](Cell& c, Expected&) {
+                         if (!list.listsEpisode1)
+                             return true;
+                         const bool listed = list.listsEpisode1(c.printed());
+                         const bool after = itemsOf(c, c.afterMove, QStringLiteral("700000001")) > 0;
+                         if (!c.atTheBox)
+                             EXPECT_EQ(listed, after) << c.printed().join(u'|').toStdString();
+                         return true;
+                     }});
     return t;
 }
 
@@ -658,6 +807,8 @@ const OpenCell kCellsStillOpen[] = {
     {"*.ward_code_delete.holds_the_file.while_asked",
      "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
     {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
+    {"*.list_errors.holds_the_file.while_asked",
+     "the expenditure error list under a held file waits and refuses twice, asking \"Meg akarja tekinteni?\" between"},
     {"*.overview_delete.holds_the_file.before_the_click",
      "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
 };
@@ -824,7 +975,9 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
     }
     Expected expected{c.afterMove, {}};
     const bool may = step.change(c, expected);
-    if (p.move == Move::HoldFile)
+    // Held before the click, a step may only refuse or have nothing to do;
+    // held while its box is up, it may finish with what it had read.
+    if (p.move == Move::HoldFile && p.when == When::BeforeTheClick)
         EXPECT_TRUE(expected.added.empty() && differences(c.afterMove, expected).isEmpty() && !printed)
             << "acted on a held file: " << told.toStdString();
     if (!may) {
