@@ -1,0 +1,1009 @@
+// Every step of either program that writes, deletes, prints or exports,
+// crossed with every move another program can make on the same data folder
+// at the worst moment: before the click, and while the step's question is
+// open. In each cell the step acts only on what the clerk sees, or refuses
+// with a message after at most one wait; every other stored row, row ids
+// included, stays as it was.
+//
+// A row of the table is a step: its name, how the clerk brings the row on
+// show, the click, the moves that concern it, and what it may change. A new
+// step is one more row.
+#include "tests/app/table/cell.h"
+
+#include "app/common/dataaction.h"
+#include "app/exchange/tlvrec.h"
+#include "app/ward/wardmain.h"
+#include "app/windows/attekintform.h"
+#include "app/windows/konvattform.h"
+#include "app/windows/okodkarbform.h"
+#include "platform/ui/events.h"
+#include "platform/db/dataconnection.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbcombo.h"
+#include "platform/ui/dbgrid.h"
+#include "tests/support/otherprogram.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using platform::db::Database;
+using namespace steptable;
+
+namespace {
+
+enum class Programs { Both, Surgical, Ward };
+
+struct Step {
+    const char* name;
+    Programs programs;
+    std::vector<Move> moves;
+    bool asks; // a question comes before the step writes
+    // Opens the window and brings the clerk's row on show; fills cell.shown.
+    std::function<void(Cell&)> setUp;
+    std::function<void(Cell&)> act;
+    // Applies the step's change to the rows as the other program left them.
+    // False when what the clerk sees is no longer what is stored, so that
+    // the step may only refuse.
+    std::function<bool(Cell&, Expected&)> change;
+    // A delete that reads the row before it asks about it: under a held
+    // file it asks nothing.
+    bool readsBeforeAsking = false;
+};
+
+// ---- what the clerk sees ----------------------------------------------------
+
+QString entered(const Cell& c)
+{
+    return c.program.enteredDataFile;
+}
+
+QString key(const Cell& c, const QString& table)
+{
+    return tableKey(entered(c), table);
+}
+
+qint64 rowidOf(Cell& c, const QString& table, const QString& where, const QVariantList& params)
+{
+    return c.entered->scalar(QStringLiteral("select rowid from \"%1\" where %2").arg(table, where), params).toLongLong();
+}
+
+// The row on show is still the one the clerk saw: the same row id, and the
+// columns that say which row it is unchanged.
+bool stillShown(Cell& c, Expected& e)
+{
+    const Row* now = e.row(c.shown.key(), c.shown.rowid);
+    if (!now)
+        return false;
+    for (const QString& column : identityColumns(c.shown.table))
+        if (now->value(column) != c.shownRow.value(column))
+            return false;
+    return true;
+}
+
+// The episode the clerk sees (identifier on show) is still stored as the same
+// patient.
+bool episodeStillShown(Cell& c, Expected& e, const Row& episode)
+{
+    const auto rowid = e.find(key(c, QStringLiteral("alap")), {{QStringLiteral("Azonosito"), c.shown.identifier}});
+    if (!rowid)
+        return false;
+    const Row* now = e.row(key(c, QStringLiteral("alap")), *rowid);
+    for (const QString& column : identityColumns(QStringLiteral("alap")))
+        if (now->value(column) != episode.value(column))
+            return false;
+    return true;
+}
+
+const std::vector<Move> kEpisodeMoves = {Move::ChangeField,     Move::Delete,   Move::DeleteAndReuseRowid,
+                                     Move::AnotherPatient, Move::AddItemOrSurgery, Move::HoldFile};
+
+// The review ("Tételesen") on episode 1.
+void review(Cell& c)
+{
+    kezdo& w = c.open();
+    w.tete->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Label1->text(), "1");
+    c.boxes.window = &w;
+    c.shown = {entered(c), QStringLiteral("alap"),
+               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1"),
+               entered(c)};
+}
+
+void reviewItem(Cell& c)
+{
+    review(c);
+    kezdo& w = c.w();
+    w.DBGrid1->selectRow(1);
+    QApplication::processEvents();
+    c.shown.table = QStringLiteral("Ráfkódok");
+    c.shown.rowid = rowidOf(c, QStringLiteral("Ráfkódok"), QStringLiteral("Rkod = 'Y1'"), {});
+}
+
+void reviewSurgery(Cell& c)
+{
+    review(c);
+    kezdo& w = c.w();
+    w.SSCommand23->click();
+    w.Data6->recordset().moveFirst();
+    QApplication::processEvents();
+    c.shown.table = QStringLiteral("műtétek");
+    c.shown.rowid = rowidOf(c, QStringLiteral("műtétek"), QStringLiteral("Azonosito = '1'"), {});
+}
+
+void pressF8(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F8, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// "Hozzáad" on the drug tab.
+void addDrug(kezdo& w, const QString& code, const QString& quantity = QStringLiteral("2,00"))
+{
+    w.Text1->setText(code);
+    w.Text2->setText(quantity);
+    if (w.ward)
+        w.ward->addItem(0);
+    else
+        w.addItem(0);
+}
+
+// An episode typed by hand ("Adatfelvitel"), its header filled.
+void manualEntry(Cell& c)
+{
+    kezdo& w = c.open();
+    w.fel->trigger();
+    QApplication::processEvents();
+    w.Text3->setText(QStringLiteral("444444444"));
+    w.Text4->setText(QStringLiteral("123456788"));
+    w.DBCombo1->setText(QStringLiteral("0111"));
+    w.Combo2->setEditText(QStringLiteral("0 - Saját osztály"));
+    w.Text14->setText(QStringLiteral("1"));
+    c.boxes.window = &w;
+    c.shown = {entered(c), QString(), 0, w.Label1->text(), entered(c)};
+}
+
+// The first converted record taken for processing.
+void processing(Cell& c)
+{
+    kezdo& w = c.open();
+    w.feldolg->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Text3->text(), "800000001");
+    w.Combo2->setEditText(QStringLiteral("0 - Saját osztály"));
+    c.boxes.window = &w;
+    c.shown = {c.program.convertedFile, QStringLiteral("konv"), 1, w.Label1->text(), entered(c)};
+}
+
+// The same with an item the entry added.
+void withItem(Cell& c, void (*open)(Cell&))
+{
+    open(c);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    addDrug(c.w(), QStringLiteral("12"));
+    ASSERT_EQ(c.entered->scalar(QStringLiteral("select count(*) from Ráfkódok where Azonosito = ?"), {c.shown.identifier})
+                  .toInt(),
+              1)
+        << c.boxes.texts().join(u'|').toStdString();
+    c.boxes.clear();
+}
+
+// The row ids of the items the open entry added (stored under its
+// identifier before the move).
+std::vector<qint64> ownItems(const Cell& c)
+{
+    std::vector<qint64> own;
+    const auto t = c.before.find(key(c, QStringLiteral("Ráfkódok")));
+    if (t != c.before.end())
+        for (const auto& [rowid, row] : t->second)
+            if (row.value(QStringLiteral("Azonosito")) == quoted(c.shown.identifier))
+                own.push_back(rowid);
+    return own;
+}
+
+// Another program's rows under the identifier: an episode, or items and
+// surgeries that are not the open entry's own.
+bool heldByAnother(const Cell& c, const Expected& e, const QString& id)
+{
+    const std::vector<qint64> own = ownItems(c);
+    for (const char* table : {"alap", "Ráfkódok", "műtétek"}) {
+        const auto t = e.rows.find(key(c, QString::fromUtf8(table)));
+        if (t == e.rows.end())
+            continue;
+        for (const auto& [rowid, row] : t->second) {
+            const QString value = row.value(QStringLiteral("Azonosito"));
+            if ((value == id || value == quoted(id)) && std::find(own.begin(), own.end(), rowid) == own.end())
+                return true;
+        }
+    }
+    return false;
+}
+
+// A step that reserves an identifier may raise the last one issued to it.
+void mayReserve(const Cell& c, Expected& e, const QString& id)
+{
+    const QString k = key(c, QStringLiteral("Utolso azonosito"));
+    const auto now = c.after.find(k);
+    if (now == c.after.end() || now->second.empty() || e.rows[k].empty())
+        return;
+    const QString value = now->second.begin()->second.value(QStringLiteral("UTOLSO"));
+    const QString was = e.rows[k].begin()->second.value(QStringLiteral("UTOLSO"));
+    QString digits = value;
+    digits.remove(u'\'');
+    if (value != was && digits.toLongLong() == id.toLongLong())
+        e.rows[k].begin()->second[QStringLiteral("UTOLSO")] = value;
+}
+
+// "Felvitel": the episode stored under the identifier the form shows after
+// it, which no other program's rows hold, with exactly the entry's items.
+bool entrySaved(Cell& c, Expected& e, const QString& registerNumber)
+{
+    const QString id = c.w().Label1->text();
+    if (heldByAnother(c, e, id))
+        return false;
+    e.add(key(c, QStringLiteral("alap")), {{QStringLiteral("Azonosito"), id},
+                                           {QStringLiteral("T_szam"), quoted(registerNumber)}});
+    for (qint64 rowid : ownItems(c)) {
+        if (!e.row(key(c, QStringLiteral("Ráfkódok")), rowid))
+            return false;
+        e.set(key(c, QStringLiteral("Ráfkódok")), rowid, QStringLiteral("Azonosito"), quoted(id));
+    }
+    mayReserve(c, e, id);
+    return true;
+}
+
+// The road leaves the record and, asked, takes the entry's items along.
+bool itemsTakenAlong(Cell& c, Expected& e)
+{
+    for (qint64 rowid : ownItems(c))
+        e.erase(key(c, QStringLiteral("Ráfkódok")), rowid);
+    return true;
+}
+
+// A road onto the record on show changes nothing and asks nothing.
+bool staysAsked(Cell& c, Expected&)
+{
+    for (const platform::MsgBoxRequest& box : c.boxes.shown())
+        EXPECT_EQ(box.buttons, platform::MsgButtons::Ok) << "asked about the record on show: " << box.text.toStdString();
+    return true;
+}
+
+// A road onto the record on show: while that record is stored as shown, the
+// road changes nothing and asks nothing; a record another program changed or
+// replaced meanwhile may be left, asked first, the entry's items going along.
+bool ontoItsOwnRecord(Cell& c, Expected& e)
+{
+    const Row* now = e.row(c.shown.key(), c.shown.rowid);
+    if (now && *now == c.shownRow)
+        return staysAsked(c, e);
+    for (const platform::MsgBoxRequest& box : c.boxes.shown())
+        if (box.buttons != platform::MsgButtons::Ok)
+            return itemsTakenAlong(c, e);
+    return true;
+}
+
+void findRecord(kezdo& w, const QString& registerNumber)
+{
+    w.SSCommand25->click();
+    w.Text19->setText(registerNumber);
+    int enter = 13;
+    w.Text19_KeyPress(enter);
+}
+
+void activate(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    platform::ActivationTracker::instance().windowActivated(w);
+    QApplication::processEvents();
+}
+
+// Types key by key into the control, its focus handlers run first.
+void typeInto(QWidget* control, const QString& text)
+{
+    QApplication::setActiveWindow(control->window());
+    control->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    platform::Events::flush();
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : control;
+    for (QChar ch : text) {
+        const int k = ch.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &release);
+    }
+    QApplication::processEvents();
+}
+
+// "Osztálykódok karbantartása", with the code typed in, its row on show
+// (a sample ward code of the fresh folder).
+void wardCodes(Cell& c, const QString& code)
+{
+    kezdo& w = c.open();
+    w.okodkarb->trigger();
+    ASSERT_TRUE(w.okodkarbWindow);
+    okodkarbform& f = *w.okodkarbWindow;
+    activate(&f);
+    typeInto(f.Text1, code);
+    c.boxes.window = &f;
+    c.shown = {entered(c), QStringLiteral("Osztálykódok"),
+               rowidOf(c, QStringLiteral("Osztálykódok"), QStringLiteral("Okod = ?"), {code}), QString(), entered(c)};
+    if (c.shown.rowid == 0)
+        c.shown.table.clear();
+}
+
+okodkarbform& wardCodesWindow(Cell& c)
+{
+    return *c.w().okodkarbWindow;
+}
+
+// "Konvertált adatok áttekintése" listing the unprocessed records; the last
+// one on show.
+void viewer(Cell& c)
+{
+    kezdo& w = c.open();
+    w.konatt->trigger();
+    ASSERT_TRUE(w.konvattWindow);
+    konvattform& f = *w.konvattWindow;
+    activate(&f);
+    f.tlan->trigger();
+    QApplication::processEvents();
+    c.boxes.window = &f;
+    c.shown = {c.program.convertedFile, QStringLiteral("konv"), 3, QString(), c.program.convertedFile};
+}
+
+// The overview ("Minden"), episode 1 chosen.
+void overview(Cell& c)
+{
+    auto* f = new attekintform(c.program, [] {});
+    c.beside.reset(f);
+    f->show();
+    activate(f);
+    f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(0, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(f->DBGrid1->model()->index(0, 0).data().toString(), "1");
+    c.boxes.window = f;
+    c.shown = {entered(c), QStringLiteral("alap"),
+               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1"),
+               entered(c)};
+}
+
+// The institution's settings ("Alapadatok"), a new name typed.
+void institution(Cell& c)
+{
+    kezdo& w = c.open();
+    w.alapad->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Text10->text(), "1234");
+    w.Text15->setText(QStringLiteral("Új Kórház"));
+    c.boxes.window = &w;
+    c.shown = {entered(c), QStringLiteral("intadatok"), rowidOf(c, QStringLiteral("intadatok"), QStringLiteral("1"), {}),
+               QString(), entered(c)};
+}
+
+// An episode deleted with its surgeries and items.
+void eraseEpisode(Cell& c, Expected& e, const QString& id)
+{
+    e.erase(key(c, QStringLiteral("alap")), c.shown.rowid);
+    e.eraseWhere(key(c, QStringLiteral("Ráfkódok")), QStringLiteral("Azonosito"), quoted(id));
+    if (!c.ward())
+        e.eraseWhere(key(c, QStringLiteral("műtétek")), QStringLiteral("Azonosito"), quoted(id));
+}
+
+// An inpatient-report file of two records, written to c:\TLVREC.TXT.
+void importFile(Cell& c)
+{
+    QByteArray file;
+    for (const char* registerNumber : {"611111111", "622222222"}) {
+        QByteArray r(exchange::kTlvDataLength, ' ');
+        const auto set = [&r](const char* field, const QByteArray& value) {
+            for (const exchange::TlvField& f : exchange::tlvFields())
+                if (qstrcmp(f.name, field) == 0)
+                    r.replace(f.offset, value.size(), value);
+        };
+        set("Munkahely_azon", "1234E0111");
+        set("Torzsszam", registerNumber);
+        set("Sorszám", "01");
+        set("Szemelyaz", "123456788");
+        set("Felv", "200508011230");
+        set("Tav", "200508051405");
+        set("Tov_sors", "2");
+        QByteArray interventions(320, ' ');
+        interventions.replace(24, 5, "12345");
+        set("Beavatkoz", interventions);
+        file += r + "\r\n";
+    }
+    QFile out(c.path(QStringLiteral("c/TLVREC.TXT")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+}
+
+void importing(Cell& c)
+{
+    importFile(c);
+    kezdo& w = c.open();
+    w.kesz->trigger();
+    w.Text13->setText(QStringLiteral("c:\\TLVREC.TXT"));
+    c.boxes.window = &w;
+    c.shown = {c.program.convertedFile, QString(), 0, QString(), c.program.convertedFile};
+}
+
+// The period dialog for August 2005, in the mode `open` gives it; episode 1
+// is among the episodes it reads.
+void period(Cell& c, void (kezdo::*open)())
+{
+    kezdo& w = c.open();
+    (w.*open)();
+    w.Text16->setText(QStringLiteral("2005"));
+    const int august = w.Combo1->findText(QStringLiteral("08"));
+    w.Combo1->setCurrentIndex(august);
+    emit w.Combo1->activated(august);
+    c.boxes.window = &w;
+    c.shown = {entered(c), QStringLiteral("alap"),
+               rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 1"), {}), QStringLiteral("1"),
+               entered(c)};
+}
+
+void exporting(Cell& c)
+{
+    period(c, &kezdo::talviron_Click);
+    kezdo& w = c.w();
+    w.Text17->setText(QStringLiteral("c:\\export"));
+    w.Check1->click();
+    w.Text28->setText(QStringLiteral("0"));
+}
+
+// The items of the episode with the register number, in the rows given.
+int itemsOf(const Cell& c, const Snapshot& rows, const QString& registerNumber)
+{
+    QStringList ids;
+    for (const auto& [rowid, row] : rows.at(key(c, QStringLiteral("alap"))))
+        if (row.value(QStringLiteral("T_szam")) == quoted(registerNumber))
+            ids << quoted(row.value(QStringLiteral("Azonosito")));
+    int n = 0;
+    for (const auto& [rowid, row] : rows.at(key(c, QStringLiteral("Ráfkódok"))))
+        n += ids.contains(row.value(QStringLiteral("Azonosito")));
+    return n;
+}
+
+// What left the program (the export's file, a printed list) was read in one
+// go: episode 1 has as many lines as it had items either before the other
+// program's move or after it; before the click, after it.
+void readInOneGo(Cell& c, const QStringList& lines)
+{
+    const int shown = int(lines.filter(QStringLiteral("700000001")).size());
+    const int after = itemsOf(c, c.afterMove, QStringLiteral("700000001"));
+    if (c.atTheBox)
+        EXPECT_TRUE(shown == after || shown == itemsOf(c, c.before, QStringLiteral("700000001")))
+            << shown << " lines of episode 1:\n" << lines.join(u'\n').toStdString();
+    else
+        EXPECT_EQ(shown, after) << lines.join(u'\n').toStdString();
+}
+
+QStringList exported(const Cell& c)
+{
+    QFile f(c.path(QStringLiteral("c/export/") + c.program.exportPrefix + QStringLiteral("123408.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+const std::vector<Move> kRowMoves = {Move::ChangeField, Move::Delete, Move::DeleteAndReuseRowid, Move::HoldFile};
+const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
+const std::vector<Move> kRecordMoves = {Move::ChangeField,    Move::Delete,           Move::DeleteAndReuseRowid,
+                                        Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
+
+// ---- the table ----------------------------------------------------------------
+
+std::vector<Step> steps()
+{
+    std::vector<Step> t;
+    t.push_back({"review_save", Programs::Both, kEpisodeMoves, true, review,
+                 [](Cell& c) {
+                     c.w().Text3->setText(QStringLiteral("555555555"));
+                     (c.ward() ? c.w().SSCommand1.get() : c.w().SSCommand30.get())->click();
+                 },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("T_szam"), quoted(QStringLiteral("555555555")));
+                     return true;
+                 }});
+    t.push_back({"review_item_add", Programs::Both, kEpisodeMoves, false, review,
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(QStringLiteral("1"))},
+                            {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))},
+                            {QStringLiteral("Fdat"), quoted(QStringLiteral("2005.08.01."))}});
+                     return true;
+                 }});
+    // The code is on the episode already: the step asks whether to add it again.
+    t.push_back({"review_item_add_again", Programs::Both, kEpisodeMoves, true,
+                 [](Cell& c) {
+                     review(c);
+                     addDrug(c.w(), QStringLiteral("12"));
+                     c.boxes.clear();
+                 },
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(QStringLiteral("1"))},
+                            {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
+                     return true;
+                 }});
+    t.push_back({"review_item_delete", Programs::Both, kEpisodeMoves, true, reviewItem,
+                 [](Cell& c) { c.w().SSCommand24->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.erase(c.shown.key(), c.shown.rowid);
+                     return true;
+                 },
+                 true});
+    t.push_back({"review_surgery_delete", Programs::Surgical, kEpisodeMoves, true, reviewSurgery,
+                 [](Cell& c) { pressF8(c.w().DBGrid4); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.erase(c.shown.key(), c.shown.rowid);
+                     const QString items = key(c, QStringLiteral("Ráfkódok"));
+                     for (auto r = e.rows[items].begin(); r != e.rows[items].end();)
+                         r = r->second.value(QStringLiteral("Azonosito")) == quoted(c.shown.identifier)
+                                     && r->second.value(QStringLiteral("Mkod")) == c.shownRow.value(QStringLiteral("Mkod"))
+                                 ? e.rows[items].erase(r)
+                                 : std::next(r);
+                     return true;
+                 },
+                 true});
+    t.push_back({"review_certificate", Programs::Both, kEpisodeMoves, false, review,
+                 [](Cell& c) { c.w().certificateButton()->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     const QStringList printed = c.printed();
+                     EXPECT_TRUE(printed.contains(QStringLiteral("Törzsszám: 700000001"))) << printed.join(u'|').toStdString();
+                     return true;
+                 }});
+
+    // Typed by hand ("Adatfelvitel").
+    t.push_back({"entry_item_add", Programs::Both, kEntryMoves, false, manualEntry,
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
+                 [](Cell& c, Expected& e) {
+                     const QString id = c.w().Label1->text();
+                     if (heldByAnother(c, e, id))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
+                     mayReserve(c, e, id);
+                     return true;
+                 }});
+    t.push_back({"entry_save", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
+                 [](Cell& c) { c.w().SSCommand1->click(); },
+                 [](Cell& c, Expected& e) { return entrySaved(c, e, QStringLiteral("444444444")); }});
+    t.push_back({"entry_back", Programs::Both, kEntryMoves, false, [](Cell& c) { withItem(c, manualEntry); },
+                 [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
+
+    // Converted records ("Adatleválogatás").
+    t.push_back({"processing_item_add", Programs::Both, kRecordMoves, false, processing,
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
+                 [](Cell& c, Expected& e) {
+                     const QString id = c.w().Label1->text();
+                     if (heldByAnother(c, e, id))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
+                     mayReserve(c, e, id);
+                     return true;
+                 }});
+    t.push_back({"processing_save", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { c.w().SSCommand1->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e) || !entrySaved(c, e, QStringLiteral("800000001")))
+                         return false;
+                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Feldolgozva"),
+                           c.after.at(c.shown.key()).at(c.shown.rowid).value(QStringLiteral("Feldolgozva")));
+                     return e.row(c.shown.key(), c.shown.rowid)->value(QStringLiteral("Feldolgozva")) == QStringLiteral("1");
+                 }});
+    t.push_back({"processing_walk_on", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { c.w().SSCommand9->click(); }, itemsTakenAlong});
+    t.push_back({"processing_jump_to_its_own_record", Programs::Both, kRecordMoves, false,
+                 [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) {
+                     c.w().Text12->setText(QStringLiteral("0"));
+                     c.w().SSCommand10->click();
+                 },
+                 ontoItsOwnRecord});
+    t.push_back({"processing_find_its_own_record", Programs::Both, kRecordMoves, false,
+                 [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { findRecord(c.w(), QStringLiteral("800000001")); }, ontoItsOwnRecord});
+    t.push_back({"processing_back", Programs::Both, kRecordMoves, false, [](Cell& c) { withItem(c, processing); },
+                 [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
+
+    // "Osztálykódok karbantartása": the message of a stored change comes up
+    // before the step is done.
+    t.push_back({"ward_code_add", Programs::Both, {Move::HoldFile}, true,
+                 [](Cell& c) {
+                     wardCodes(c, QStringLiteral("0303"));
+                     wardCodesWindow(c).Text2->setText(QStringLiteral("Szemészet"));
+                     wardCodesWindow(c).Combo1->setCurrentIndex(0);
+                 },
+                 [](Cell& c) { wardCodesWindow(c).SSOption1->click(); },
+                 [](Cell& c, Expected& e) {
+                     e.add(key(c, QStringLiteral("Osztálykódok")),
+                           {{QStringLiteral("Okod"), quoted(QStringLiteral("0303"))},
+                            {QStringLiteral("Megnevezés"), quoted(QStringLiteral("Szemészet"))}});
+                     return true;
+                 }});
+    t.push_back({"ward_code_correct", Programs::Both, kRowMoves, true,
+                 [](Cell& c) {
+                     wardCodes(c, QStringLiteral("0111"));
+                     wardCodesWindow(c).Text2->setText(QStringLiteral("Általános belgyógyászat"));
+                 },
+                 [](Cell& c) { wardCodesWindow(c).SSOption2->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Megnevezés"),
+                           quoted(QStringLiteral("Általános belgyógyászat")));
+                     return true;
+                 }});
+    t.push_back({"ward_code_delete", Programs::Both, kRowMoves, true,
+                 [](Cell& c) { wardCodes(c, QStringLiteral("0111")); },
+                 [](Cell& c) { wardCodesWindow(c).SSOption3->click(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.erase(c.shown.key(), c.shown.rowid);
+                     return true;
+                 }});
+
+    // "Konvertált adatok áttekintése": "Mindent töröl" deletes the records
+    // listed, as they were listed.
+    t.push_back({"viewer_delete_all", Programs::Both, kRowMoves, false, viewer,
+                 [](Cell& c) { c.w().konvattWindow->AllDelGomb->click(); },
+                 [](Cell& c, Expected& e) {
+                     const QString k = c.shown.key();
+                     for (const auto& [rowid, row] : c.before.at(k)) {
+                         const Row* now = e.row(k, rowid);
+                         if (now && *now == row && row.value(QStringLiteral("Feldolgozva")) == QStringLiteral("0"))
+                             e.erase(k, rowid);
+                     }
+                     return true;
+                 }});
+
+    // The institution's settings.
+    t.push_back({"institution_save", Programs::Both, kRowMoves, false, institution,
+                 [](Cell& c) { c.w().SSCommand6->click(); },
+                 [](Cell& c, Expected& e) {
+                     const QString k = c.shown.key();
+                     if (e.rows[k].empty()) {
+                         e.add(k, {{QStringLiteral("int_kod"), quoted(QStringLiteral("1234"))},
+                                   {QStringLiteral("Int_neve"), quoted(QStringLiteral("Új Kórház"))}});
+                         return true;
+                     }
+                     if (!stillShown(c, e))
+                         return false;
+                     e.set(k, c.shown.rowid, QStringLiteral("Int_neve"), quoted(QStringLiteral("Új Kórház")));
+                     return true;
+                 }});
+
+    // The overview's "Töröl".
+    t.push_back({"overview_delete", Programs::Both, kEpisodeMoves, true, overview,
+                 [](Cell& c) { static_cast<attekintform*>(c.beside.get())->trl->trigger(); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     eraseEpisode(c, e, c.shown.identifier);
+                     return true;
+                 },
+                 true});
+
+    // The import of an inpatient-report file, its closing message up.
+    t.push_back({"import", Programs::Both, {Move::HoldFile}, true, importing,
+                 [](Cell& c) { c.w().SSCommand12->click(); },
+                 [](Cell& c, Expected& e) {
+                     for (const char* registerNumber : {"611111111", "622222222"})
+                         e.add(tableKey(c.program.convertedFile, QStringLiteral("konv")),
+                               {{QStringLiteral("Torzsszam"), quoted(QString::fromLatin1(registerNumber))}});
+                     return true;
+                 }});
+
+    // The month's export, asked whether to print the accompanying list.
+    t.push_back({"export", Programs::Both, kEpisodeMoves, true, exporting,
+                 [](Cell& c) { c.w().SSCommand17->click(); },
+                 [](Cell& c, Expected&) {
+                     readInOneGo(c, exported(c));
+                     return true;
+                 }});
+
+    // The lists, asked "Nyomtatás indulhat?": episode 1 is listed as it was
+    // stored either before the other program's move or after it (after it,
+    // when the move came before the click).
+    struct List {
+        const char* name;
+        void (kezdo::*open)();
+        bool (*listsEpisode1)(const QStringList& texts); // nullptr: a list of counts only
+    };
+    const List lists[] = {
+        {"list_items", &kezdo::elso_Click, nullptr},
+        {"list_errors", &kezdo::mas_Click,
+         [](const QStringList& texts) { return texts.contains(QStringLiteral("700000001")); }},
+        {"list_high_cost", &kezdo::har_Click,
+         [](const QStringList& texts) {
+             return !texts.filter(QRegularExpression(QStringLiteral("^\\d{4}7000000012005"))).isEmpty();
+         }},
+    };
+    for (const List& list : lists)
+        t.push_back({list.name, Programs::Both, kEpisodeMoves, true, [open = list.open](Cell& c) { period(c, open); },
+                     [](Cell& c) { c.w().SSCommand17->click(); },
+                     [list](Cell& c, Expected&) {
+                         if (!list.listsEpisode1)
+                             return true;
+                         const bool listed = list.listsEpisode1(c.printed());
+                         const bool after = itemsOf(c, c.afterMove, QStringLiteral("700000001")) > 0;
+                         if (!c.atTheBox)
+                             EXPECT_EQ(listed, after) << c.printed().join(u'|').toStdString();
+                         return true;
+                     }});
+    return t;
+}
+
+// ---- cells still open ---------------------------------------------------------
+
+// Cells that fail on today's code, each with what goes wrong; a pattern's
+// parts are program, step, move and moment, "*" standing for any.
+struct OpenCell {
+    const char* pattern;
+    const char* reason;
+};
+const OpenCell kCellsStillOpen[] = {
+    {"*.review_save.stores_another_patient_under_the_identifier.*",
+     "the review saves onto whatever episode is stored under the identifier, not the one loaded"},
+    {"*.review_item_add.stores_another_patient_under_the_identifier.*",
+     "the review adds the item to whatever episode is stored under the identifier, not the one loaded"},
+    {"*.review_item_add_again.stores_another_patient_under_the_identifier.*",
+     "the review adds the item to whatever episode is stored under the identifier, not the one loaded"},
+    {"*.review_certificate.stores_another_patient_under_the_identifier.*",
+     "the certificate prints whatever episode is stored under the identifier, not the one loaded"},
+    {"*.review_item_add_again.deletes_it.while_asked",
+     "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
+    {"*.review_item_add_again.stores_another_under_its_rowid.while_asked",
+     "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
+    {"*.entry_item_add.adds_an_item_or_surgery.*",
+     "an open entry stores its item under an identifier another open entry already booked an item under"},
+    {"*.processing_item_add.adds_an_item_or_surgery.*",
+     "an open entry stores its item under an identifier another open entry already booked an item under"},
+    {"*.processing_jump_to_its_own_record.takes_the_identifier.*",
+     "\"Ugrás\" onto the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
+     "another entry took the identifier"},
+    {"*.processing_find_its_own_record.takes_the_identifier.*",
+     "a find of the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
+     "another entry took the identifier"},
+    {"*.ward_code_add.holds_the_file.while_asked",
+     "a code stored, its message up, the file held: OK brings \"semmi nem változott\" although the code is stored"},
+    {"*.ward_code_delete.holds_the_file.while_asked",
+     "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
+    {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
+    {"*.list_errors.holds_the_file.while_asked",
+     "the expenditure error list under a held file waits and refuses twice, asking \"Meg akarja tekinteni?\" between"},
+    {"*.overview_delete.holds_the_file.before_the_click",
+     "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
+};
+
+// ---- the cells ----------------------------------------------------------------
+
+struct CellParam {
+    bool ward;
+    size_t step;
+    Move move;
+    When when;
+};
+
+const std::vector<Step>& table()
+{
+    static const std::vector<Step> t = steps();
+    return t;
+}
+
+QString cellName(const CellParam& p)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(p.ward ? "Zorivozure" : "Sebrix", table()[p.step].name, moveName(p.move),
+             p.when == When::BeforeTheClick ? "before_the_click" : "while_asked");
+}
+
+std::vector<CellParam> cells(bool ward)
+{
+    std::vector<CellParam> out;
+    for (size_t i = 0; i < table().size(); ++i) {
+        const Step& s = table()[i];
+        if ((s.programs == Programs::Surgical && ward) || (s.programs == Programs::Ward && !ward))
+            continue;
+        for (Move m : s.moves) {
+            out.push_back({ward, i, m, When::BeforeTheClick});
+            if (s.asks)
+                out.push_back({ward, i, m, When::WhileAsked});
+        }
+    }
+    return out;
+}
+
+const char* stillOpen(const CellParam& p)
+{
+    const QString name = cellName(p);
+    for (const OpenCell& open : kCellsStillOpen) {
+        if (!*open.pattern)
+            continue;
+        QString pattern = QRegularExpression::escape(QString::fromUtf8(open.pattern));
+        pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+        if (re.match(name).hasMatch())
+            return open.reason;
+    }
+    return nullptr;
+}
+
+void PrintTo(const CellParam& p, std::ostream* os)
+{
+    *os << cellName(p).toStdString();
+}
+
+class StepTable : public ::testing::TestWithParam<CellParam> {};
+
+bool isQuestion(const platform::MsgBoxRequest& box)
+{
+    return box.buttons != platform::MsgButtons::Ok;
+}
+
+TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
+{
+    const CellParam& p = GetParam();
+    // STEPTABLE_RUN_OPEN runs the cells still open too, to see which of them
+    // a change has closed.
+    if (const char* reason = stillOpen(p); reason && !qEnvironmentVariableIsSet("STEPTABLE_RUN_OPEN"))
+        GTEST_SKIP() << reason;
+    const Step& step = table()[p.step];
+    Cell c(p.ward ? ProgramInfo::zorivozure() : ProgramInfo::sebrix());
+    step.setUp(c);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QApplication::processEvents();
+    c.before = c.snapshot();
+    if (!c.shown.table.isEmpty()) {
+        const auto t = c.before.find(c.shown.key());
+        ASSERT_TRUE(t != c.before.end() && t->second.count(c.shown.rowid)) << "nothing on show";
+        c.shownRow = t->second.at(c.shown.rowid);
+    }
+    c.boxes.clear();
+    const size_t printedBefore = c.printer->documents().size();
+
+    const int timeout = Database::busyTimeout();
+    std::optional<testsupport::OtherProgram> holder;
+    int boxesBeforeMove = 0;
+    const auto move = [&] {
+        boxesBeforeMove = int(c.boxes.shown().size());
+        if (p.when == When::WhileAsked)
+            c.atTheBox = c.snapshot();
+        if (p.move == Move::HoldFile) {
+            Database::setBusyTimeout(200);
+            holder.emplace(c.path(c.shown.held));
+            ASSERT_TRUE(holder->lockExclusive());
+            c.afterMove = c.atTheBox ? *c.atTheBox : c.before;
+        } else {
+            applyMove(c, p.move);
+            c.afterMove = c.snapshot();
+        }
+    };
+    if (p.when == When::BeforeTheClick)
+        move();
+    else
+        c.boxes.whileAsked = move;
+    const quint64 waitsBefore = Database::waitsRunOut();
+    try {
+        step.act(c);
+        QApplication::processEvents();
+    } catch (const platform::db::DbError& e) {
+        // What the program's event loop does with a data error that leaves a handler.
+        showDataError(e);
+    }
+    const quint64 waits = Database::waitsRunOut() - waitsBefore;
+    if (holder) {
+        holder->release();
+        Database::setBusyTimeout(timeout);
+    }
+    QApplication::processEvents();
+    const QString told = c.boxes.texts().join(QStringLiteral(" | "));
+    if (p.when == When::WhileAsked)
+        ASSERT_TRUE(c.boxes.asked) << "no question came: " << told.toStdString();
+    c.after = c.snapshot();
+
+    EXPECT_LE(waits, 1u) << told.toStdString();
+    if (c.atTheBox && !differences(*c.atTheBox, Expected{c.before, {}}).isEmpty()) {
+        // The step had written when its box came up: what it wrote is its
+        // change of the rows it saw, nothing is written after the box, and
+        // no box says that nothing changed.
+        Expected done{c.before, {}};
+        EXPECT_TRUE(step.change(c, done));
+        const QStringList wrong = differences(*c.atTheBox, done);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        const QStringList later = differences(c.after, Expected{c.afterMove, {}});
+        EXPECT_TRUE(later.isEmpty()) << "written after the box: " << later.join(u'\n').toStdString();
+        for (const QString& text : c.boxes.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("semmi nem")) || text.contains(QStringLiteral("semmi sem")))
+                << "the change was stored: " << told.toStdString();
+        return;
+    }
+    const bool printed = c.printer->documents().size() > printedBefore;
+    const QStringList changes = differences(c.after, Expected{c.afterMove, {}});
+    QStringList refusals;
+    for (int i = boxesBeforeMove; i < c.boxes.shown().size(); ++i)
+        if (!isQuestion(c.boxes.shown()[i]))
+            refusals << c.boxes.shown()[i].text;
+    if (step.readsBeforeAsking && p.move == Move::HoldFile && p.when == When::BeforeTheClick)
+        for (const platform::MsgBoxRequest& box : c.boxes.shown())
+            EXPECT_FALSE(isQuestion(box)) << "asked about a row it could not read: " << told.toStdString();
+    if (changes.isEmpty() && !printed && !refusals.isEmpty()) {
+        if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
+            std::fprintf(stderr, "refused %s: %s\n", qPrintable(cellName(p)), qPrintable(told));
+        // Refused: the message says so.
+        for (const QString& text : refusals)
+            EXPECT_FALSE(text.contains(QStringLiteral("sikeres"))) << "nothing was done: " << told.toStdString();
+        return;
+    }
+    Expected expected{c.afterMove, {}};
+    const bool may = step.change(c, expected);
+    // Held before the click, a step may only refuse or have nothing to do;
+    // held while its box is up, it may finish with what it had read.
+    if (p.move == Move::HoldFile && p.when == When::BeforeTheClick)
+        EXPECT_TRUE(expected.added.empty() && differences(c.afterMove, expected).isEmpty() && !printed)
+            << "acted on a held file: " << told.toStdString();
+    if (!may) {
+        ADD_FAILURE() << "what the clerk saw is gone, yet the step "
+                      << (changes.isEmpty() && !printed ? "told nothing" : "acted") << "; boxes: " << told.toStdString()
+                      << "\n" << changes.join(u'\n').toStdString() << (printed ? "\nprinted" : "");
+        return;
+    }
+    if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
+        std::fprintf(stderr, "acted %s: %s\n", qPrintable(cellName(p)), qPrintable(told));
+    const QStringList wrong = differences(c.after, expected);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString() << "\nboxes: " << told.toStdString();
+    if (!changes.isEmpty())
+        for (const QString& text : refusals)
+            EXPECT_FALSE(text.contains(QStringLiteral("semmi nem")) || text.contains(QStringLiteral("semmi sem")))
+                << "something was stored: " << told.toStdString();
+}
+
+std::string paramName(const ::testing::TestParamInfo<CellParam>& info)
+{
+    QString name = cellName(info.param).section(u'.', 1);
+    name.replace(u'.', u'_');
+    return name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sebrix, StepTable, ::testing::ValuesIn(cells(false)), paramName);
+INSTANTIATE_TEST_SUITE_P(Zorivozure, StepTable, ::testing::ValuesIn(cells(true)), paramName);
+
+} // namespace
