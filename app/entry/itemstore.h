@@ -58,6 +58,10 @@ struct AddForm {
     // The form holds a new episode being entered, not a stored one: its
     // items go under an identifier that no stored episode has yet.
     bool newEpisode = true;
+    // The new episode's first item: it reserves the identifier it goes
+    // under, which is the one on show only while no other entry or episode
+    // has taken it (EpisodeStore::reserveIdentifier).
+    bool reservesIdentifier = false;
 };
 
 enum class AddOutcome {
@@ -75,11 +79,13 @@ enum class AddOutcome {
 // the result of the duration check. On Stored the items connection shows
 // the episode's items with the new row as its last, and `added` (when
 // given) receives that row as written: for a new episode the form keeps it,
-// as the item belongs to the entry whatever becomes of the identifier.
+// as the item belongs to the entry whatever becomes of the identifier. A
+// first item that reserves its identifier is written under the one
+// reserved, which `added` names.
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    platform::db::DataConnection& items,
                    const std::shared_ptr<platform::db::Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added = nullptr);
+                   const AddForm& shownForm, episode::EntryItem* added = nullptr);
 
 enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted };
 

@@ -205,8 +205,12 @@ void kezdo::slotCode_GotFocus(int k)
 {
     entry::sotet(*this, k);
     Label19->setText(entry::slotDigit(k));
-    // The items of the surgery the slot holds, found by its code as typed.
-    entry::showSurgeryItems(*Data8, Label1->text(), slotCode(k)->text());
+    // The items of the surgery the slot holds, found by its code as typed;
+    // a new entry's own only.
+    if (listsItemsOf(Label1->text()))
+        entry::showSurgeryItems(*Data8, Label1->text(), slotCode(k)->text());
+    else
+        showItemsOf(Label1->text());
 }
 
 void kezdo::slotCode_KeyDown(int k, int& keyCode, int shift)
@@ -418,7 +422,7 @@ void kezdo::addItem(int t)
                             : SSFrame1->caption();
     form.admissionDate = MaskEdBox1->text();
     form.today = platform::Clock::today();
-    form.newEpisode = SSFrame1->caption() != episode::kReviewCaption && !SSCheck1->isChecked();
+    describeEntry(form);
     // A failed write leaves code and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
@@ -427,8 +431,7 @@ void kezdo::addItem(int t)
         })
         || outcome != entry::AddOutcome::Stored)
         return;
-    if (form.newEpisode)
-        entryItems.append(added);
+    keepEntryItem(form, added);
     tab.code->clear();
     tab.quantityText->clear();
     tab.quantity->setText(QString());
