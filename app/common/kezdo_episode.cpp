@@ -210,7 +210,8 @@ episode::EpisodeForm episodeForm(const kezdo& w)
     f.sequence = w.Text14->text();
     f.examination = w.SSCheck2->isChecked();
     f.outcome = w.Text25 ? w.Text25->text() : QString();
-    f.stored = w.SSCheck1->isChecked();
+    // An entry this window stored stays stored, whatever the box shows.
+    f.stored = w.SSCheck1->isChecked() || w.entryStored;
     for (int k = 0; k < kSlotCount; ++k) {
         if (QLineEdit* code = w.slotCode(k))
             f.codes[k] = code->text();
@@ -421,7 +422,9 @@ void kezdo::uresit()
 
     Text14->clear();
     SSCheck2->setChecked(false);
+    // A cleared form shows no stored mark: the box shows only a ticked one.
     SSCheck1->setChecked(false);
+    SSCheck1->hide();
 
     if (ward)
         return; // no surgery slots

@@ -209,7 +209,9 @@ void WardMain::tete_Click()
     w.SSCommand1->setCaption(QStringLiteral("Módosítás"));
     // Ticked only when the episode on show is stored: a review that found
     // nothing keeps the form, and an episode left unsaved is not stored.
+    // Review shows no box, whatever processing left on show.
     w.markStoredByIdentifier();
+    w.SSCheck1->hide();
     w.SSCommand14->hide();
 }
 

@@ -1040,6 +1040,123 @@ TEST_P(RecordRoads, theItemOfAKilledEntryIsNoLaterEpisodes)
     EXPECT_EQ(count("select count(*) from alap where Azonosito = 1"), 0);
 }
 
+// Each mode's set-up shows "fel lett - e vive" and the save button of its
+// own mode, whatever the mode before left on the form.
+TEST_P(RecordRoads, everyModeSetsUpItsOwnStoredBoxAndSaveButton)
+{
+    kezdo& w = *window;
+    w.fel->trigger();
+    fillManualHeader("444444444");
+    save();
+    ASSERT_TRUE(boxes.texts().contains(kSaved));
+    w.SSCommand2->click();
+    converted()->exec("update konv set Feldolgozva = 1 where rowid = ?", {recordA});
+
+    struct Before {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Before befores[] = {
+        {"a processed record on show",
+         [&] {
+             startProcessing();
+             find("");
+             ASSERT_TRUE(w.SSCheck1->isChecked() && w.SSCheck1->isVisible());
+         }},
+        {"a review", [&] { w.tete->trigger(); }},
+        {"manual entry", [&] { w.fel->trigger(); }},
+    };
+    struct SetUp {
+        const char* name;
+        QAction* action;
+        bool review;
+    };
+    const SetUp setUps[] = {
+        {"Adatfelvitel", w.fel, false},
+        {"2. Feldolgozás", w.feldolg, false},
+        {"Tételesen", w.tete, true},
+    };
+    for (const Before& before : befores)
+        for (const SetUp& setUp : setUps) {
+            SCOPED_TRACE(std::string(before.name) + ", then " + setUp.name);
+            before.go();
+            w.SSCommand2->click();
+            boxes->clear();
+            setUp.action->trigger();
+            // Ticked for the stored episode a review shows, shown in no mode
+            // that has no processed record on show.
+            EXPECT_EQ(w.SSCheck1->isChecked(), setUp.review);
+            EXPECT_FALSE(w.SSCheck1->isVisible());
+            EXPECT_EQ(w.SSCheck5->isChecked(), setUp.review);
+            EXPECT_EQ(w.SSCommand1->caption(), setUp.review ? "Módosítás" : "Felvitel");
+            EXPECT_EQ(w.SSCommand1->isVisible(), !setUp.review || wardProgram());
+            if (!wardProgram())
+                EXPECT_EQ(w.SSCommand30->isVisible(), setUp.review);
+            w.SSCommand2->click();
+        }
+}
+
+// An entry the window stored is the stored episode from then on: a further
+// "Felvitel" stores nothing and says so, whatever the box shows, and an
+// item added goes to the stored episode.
+TEST_P(RecordRoads, anEntryStoredIsNeverStoredAgainWhateverTheBoxShows)
+{
+    kezdo& w = *window;
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        MsgResult anotherWard;
+    };
+    const Case cases[] = {
+        {"typed by hand", [&] { w.fel->trigger(); fillManualHeader("444444444"); }, MsgResult::No},
+        {"converted, kept open for another ward", [&] { startProcessing(); }, MsgResult::Yes},
+        {"converted, after processing left the box on show",
+         [&] {
+             converted()->exec("update konv set Feldolgozva = 1 where rowid = ?", {recordA});
+             startProcessing();
+             find("");
+             ASSERT_TRUE(w.SSCheck1->isChecked() && w.SSCheck1->isVisible());
+             w.SSCommand2->click();
+             converted()->exec("update konv set Feldolgozva = 0");
+             w.fel->trigger();
+             fillManualHeader("444444444");
+         },
+         MsgResult::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        addDrug();
+        save(c.anotherWard);
+        ASSERT_TRUE(boxes.texts().contains(kSaved)) << boxes.texts().join(" | ").toStdString();
+        ASSERT_EQ(count("select count(*) from alap"), 1);
+        ASSERT_TRUE(w.SSCheck1->isChecked());
+        // The clerk unticks the box where it is shown; otherwise it is
+        // unticked all the same.
+        if (w.SSCheck1->isVisible())
+            w.SSCheck1->click();
+        else
+            w.SSCheck1->setChecked(false);
+        ASSERT_FALSE(w.SSCheck1->isChecked());
+
+        save();
+        EXPECT_TRUE(boxes.texts().contains("Feldolgozott rekordot nem lehet újra felvinni!"))
+            << boxes.texts().join(" | ").toStdString();
+        for (const QString& t : boxes.texts())
+            EXPECT_FALSE(t.startsWith(kSaved)) << t.toStdString();
+        EXPECT_EQ(count("select count(*) from alap"), 1);
+        EXPECT_EQ(entered()->scalar("select UTOLSO from \"Utolso azonosito\"").toInt(), 1);
+        EXPECT_EQ(w.Label1->text(), "1");
+
+        addDrug();
+        EXPECT_EQ(itemsOf("1"), 2);
+        EXPECT_EQ(w.Label1->text(), "1");
+        w.SSCommand2->click();
+        EXPECT_EQ(itemsOf("1"), 2);
+        startOver();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RecordRoads, ::testing::Bool(), programName);
 
 } // namespace
