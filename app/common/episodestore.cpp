@@ -261,8 +261,31 @@ qint64 EpisodeStore::nextIdentifier() const
     return firstFreeFrom(lastIdentifier() + 1, {});
 }
 
+qint64 EpisodeStore::identifierForEntry(qint64 shown) const
+{
+    if (shown > lastIdentifier() && isFree(shown, {}))
+        return shown;
+    return nextIdentifier();
+}
+
+void EpisodeStore::raiseLastIdentifier(qint64 azonosito)
+{
+    const QString id = QString::number(azonosito);
+    if (m_db->scalar(QStringLiteral("select count(*) from \"Utolso azonosito\"")).toLongLong() == 0)
+        m_db->exec(QStringLiteral("insert into \"Utolso azonosito\" (UTOLSO) values (?)"), {id});
+    else if (azonosito > lastIdentifier())
+        m_db->exec(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = ?"), {id});
+}
+
+qint64 EpisodeStore::reserveIdentifier(qint64 shown)
+{
+    const qint64 id = identifierForEntry(shown);
+    raiseLastIdentifier(id);
+    return id;
+}
+
 qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
-                             const std::optional<KonvMark>& konv, const EntryItems& entryItems)
+                             const std::optional<KonvMark>& konv, const EntryItems& entryItems, qint64 reserved)
 {
     qint64 given = 0;
     if (konv && !m_converted)
@@ -277,8 +300,10 @@ qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& sur
     {
         Database::Transaction tx(*m_db);
         // The identifier on show was free when the entry began; another
-        // program may have stored an episode, or booked items, under it since.
-        given = isFree(row.azonosito, entryItems)
+        // program may have stored an episode, or booked items, under it since,
+        // or (while this entry reserved none) another entry reserved it.
+        const bool ours = reserved == row.azonosito || row.azonosito > lastIdentifier();
+        given = ours && isFree(row.azonosito, entryItems)
                     ? row.azonosito
                     : firstFreeFrom(std::max(row.azonosito, lastIdentifier()) + 1, entryItems);
         const QString id = QString::number(given);
@@ -556,7 +581,7 @@ QList<SurgeryRow> EpisodeStore::surgeries(const QString& azonosito) const
     return surgeriesFromRecordset(c.recordset());
 }
 
-int EpisodeStore::deleteEntryItems(const EntryItems& entryItems)
+int EpisodeStore::deleteEntryItems(const EntryItems& entryItems, qint64 reserved)
 {
     if (entryItems.isEmpty())
         return 0;
@@ -566,6 +591,8 @@ int EpisodeStore::deleteEntryItems(const EntryItems& entryItems)
         m_db->exec(QStringLiteral("delete from Ráfkódok where ") + kItemAsAdded, asAdded(item));
         removed += sqlite3_changes(m_db->handle());
     }
+    if (reserved > 0 && lastIdentifier() == reserved && isFree(reserved, {}))
+        m_db->exec(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = ?"), {QString::number(reserved - 1)});
     tx.commit();
     return removed;
 }

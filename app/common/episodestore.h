@@ -203,6 +203,18 @@ public:
     // files written before and by either program read the same.
     qint64 nextIdentifier() const;
 
+    // A new entry reserves its identifier with its first item: the last
+    // identifier is raised to it in the item's own transaction, so that no
+    // other entry (here or in another program) is given it, and items left
+    // by an entry that never ended belong to no episode stored later.
+    // The identifier the entry's first item goes under: the one on show
+    // while it is above the last issued and free, otherwise (another entry
+    // reserved it, or an episode took it) the next free one.
+    qint64 identifierForEntry(qint64 shown) const;
+    // The same choice, made inside the caller's transaction, with the last
+    // identifier raised to it; returns the identifier reserved.
+    qint64 reserveIdentifier(qint64 shown);
+
     bool episodeExists(qint64 azonosito) const;
 
     // A new episode: the `alap` row, the surgery rows, `UTOLSO` set to its
@@ -215,12 +227,17 @@ public:
     // and the last issued. Returns the identifier given. The entry's items
     // go with the episode wherever they were booked; one no longer stored as
     // it was added (deleted, or its key taken by another program's item) is
-    // left alone. Throws SaveError, with nothing written, when the converted
+    // left alone. An entry that reserved no identifier (it added no item)
+    // takes the one on show only while it is above the last issued: one at
+    // or below it was issued to another entry meanwhile. `reserved` is the
+    // identifier the entry reserved with its first item, 0 when none.
+    // Throws SaveError, with nothing written, when the converted
     // record is gone, is no longer the record shown or is already marked
     // processed (so a record is never stored twice), and DbError, with nothing written either, when the
     // engine fails.
     qint64 saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
-                   const std::optional<KonvMark>& konv = std::nullopt, const EntryItems& entryItems = {});
+                   const std::optional<KonvMark>& konv = std::nullopt, const EntryItems& entryItems = {},
+                   qint64 reserved = 0);
 
     // What the clerk changed on the form since the episode was loaded,
     // compared box by box with what the load put on screen, never with the
@@ -275,8 +292,10 @@ public:
     // Removes the items of an entry left unsaved, those still stored as they
     // were added, in one transaction; returns how many went. Whatever else
     // is booked under their identifier (another program's episode or entry)
-    // stays.
-    int deleteEntryItems(const EntryItems& entryItems);
+    // stays. The identifier the entry reserved (`reserved`, 0 for none) is
+    // given back while it is still the last issued and nothing is booked
+    // under it, so that an entry left leaves no gap.
+    int deleteEntryItems(const EntryItems& entryItems, qint64 reserved = 0);
 
     // The surgical program keeps `műtétek` and the outcome `tovsors`; the
     // ward program keeps neither, and its episodes are stored without.
@@ -288,6 +307,9 @@ private:
     // no item but the entry's own is booked under.
     qint64 firstFreeFrom(qint64 candidate, const EntryItems& own) const;
     bool isFree(qint64 azonosito, const EntryItems& own) const;
+    // The last identifier set to `azonosito` when that is higher; never
+    // moved back, as a lower one would hand out issued identifiers again.
+    void raiseLastIdentifier(qint64 azonosito);
 
     std::shared_ptr<platform::db::Database> m_db;
     std::shared_ptr<platform::db::Database> m_converted;

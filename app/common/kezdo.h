@@ -66,6 +66,9 @@ struct KonvRecord;
 struct LoadedEpisode;
 struct SaveCheckResult;
 }
+namespace entry {
+struct AddForm;
+}
 
 namespace platform {
 class MaskEdBox;
@@ -517,6 +520,28 @@ public:
     // away from the entry removes them. Items of a stored episode are not
     // among them.
     episode::EntryItems entryItems;
+    // The identifier the new entry on show reserved with its first item
+    // (EpisodeStore::reserveIdentifier); 0 before its first item.
+    qint64 entryReserved = 0;
+    // Whether this window stored the entry on show: it is then the stored
+    // episode, never stored again as a new one, whatever "fel lett - e
+    // vive" shows (the clerk can tick and untick the box).
+    bool entryStored = false;
+    // A new entry begins on the form: nothing reserved, nothing stored.
+    void startNewEntry();
+    // Whether the form holds a new episode still being entered: not a
+    // review, not a stored episode (by this window, or as the box says).
+    bool entersNewEpisode() const;
+    // The entry's part of an item add, and what the entry keeps of an item
+    // stored: a new entry's item is its own, and its first one shows the
+    // identifier it reserved.
+    void describeEntry(entry::AddForm& form) const;
+    void keepEntryItem(const entry::AddForm& form, const episode::EntryItem& added);
+    // Whether the items grid may list the items of an identifier: a new
+    // entry's grid lists only its own, those under the identifier it
+    // reserved, and none before its first item (another entry may have
+    // reserved the identifier on show meanwhile).
+    bool listsItemsOf(const QString& azonosito) const;
     // Leaving the episode on show for another one: the entry's items go, as
     // "Vissza" takes them. False when they could not be removed: the clerk
     // was told, `what` first, and the form stays as it is.

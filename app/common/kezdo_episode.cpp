@@ -12,6 +12,7 @@
 #include "app/common/episodestore.h"
 #include "app/common/konvmapping.h"
 #include "app/common/programinfo.h"
+#include "app/entry/itemstore.h"
 #include "app/entry/slots.h"
 #include "app/ward/wardmain.h"
 #include "platform/db/dataconnection.h"
@@ -209,7 +210,8 @@ episode::EpisodeForm episodeForm(const kezdo& w)
     f.sequence = w.Text14->text();
     f.examination = w.SSCheck2->isChecked();
     f.outcome = w.Text25 ? w.Text25->text() : QString();
-    f.stored = w.SSCheck1->isChecked();
+    // An entry this window stored stays stored, whatever the box shows.
+    f.stored = w.SSCheck1->isChecked() || w.entryStored;
     for (int k = 0; k < kSlotCount; ++k) {
         if (QLineEdit* code = w.slotCode(k))
             f.codes[k] = code->text();
@@ -265,8 +267,53 @@ episode::EpisodeForm kezdo::currentEpisodeForm() const
 
 void kezdo::showItemsOf(const QString& azonosito)
 {
-    Data8->setRecordSource(kItemsOfEpisode, {azonosito});
+    if (listsItemsOf(azonosito))
+        Data8->setRecordSource(kItemsOfEpisode, {azonosito});
+    else // none: found through the index, so the whole item table is never read
+        Data8->setRecordSource(QStringLiteral("select * from Ráfkódok where Azonosito = ? and 0"), {azonosito});
     Data8->refresh();
+}
+
+// ---- the new entry's own items and identifier ------------------------------
+
+void kezdo::startNewEntry()
+{
+    entryReserved = 0;
+    entryStored = false;
+}
+
+bool kezdo::entersNewEpisode() const
+{
+    return SSFrame1->caption() != kReviewCaption && !SSCheck1->isChecked() && !entryStored;
+}
+
+void kezdo::describeEntry(entry::AddForm& form) const
+{
+    form.newEpisode = entersNewEpisode();
+    form.reservesIdentifier = form.newEpisode && entryReserved == 0;
+}
+
+void kezdo::keepEntryItem(const entry::AddForm& form, const EntryItem& added)
+{
+    if (!form.newEpisode)
+        return;
+    entryItems.append(added);
+    if (!form.reservesIdentifier)
+        return;
+    entryReserved = added.azonosito.trimmed().toLongLong();
+    Label1->setText(QString::number(entryReserved));
+}
+
+bool kezdo::listsItemsOf(const QString& azonosito) const
+{
+    if (SSFrame1->caption() == kReviewCaption || entryStored)
+        return true;
+    const qint64 id = azonosito.trimmed().toLongLong();
+    if (entryReserved != 0)
+        return id == entryReserved;
+    // Before its first item the entry's identifier is its own only while no
+    // entry has reserved it: no item is booked there then.
+    return id > episodeStore(*this).lastIdentifier();
 }
 
 // ---- manual entry and clearing ------------------------------------------
@@ -341,6 +388,7 @@ void kezdo::fel_Click()
 
 void kezdo::uresit()
 {
+    startNewEntry();
     Label1->setText(QString::number(episodeStore(*this).nextIdentifier()));
 
     if (!SSCheck4->isChecked()) {
@@ -374,7 +422,9 @@ void kezdo::uresit()
 
     Text14->clear();
     SSCheck2->setChecked(false);
+    // A cleared form shows no stored mark: the box shows only a ticked one.
     SSCheck1->setChecked(false);
+    SSCheck1->hide();
 
     if (ward)
         return; // no surgery slots
@@ -402,6 +452,7 @@ void kezdo::SSCommand2_Click()
     if (!forgetUnsavedItems(QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni, "
                                            "az adatlap nyitva marad!")))
         return;
+    startNewEntry();
     SSFrame1->hide();
     SSCheck5->setChecked(false);
     SSCommand1->setCaption(QStringLiteral("Felvitel"));
@@ -712,10 +763,11 @@ bool kezdo::forgetUnsavedItems(const QString& what)
     // stays. An entry without items writes nothing.
     if (entryItems.isEmpty())
         return true;
-    const auto remove = [&] { episodeStore(*this).deleteEntryItems(entryItems); };
+    const auto remove = [&] { episodeStore(*this).deleteEntryItems(entryItems, entryReserved); };
     if (!(what.isEmpty() ? runDataAction(remove) : runDataAction(remove, what)))
         return false;
     entryItems.clear();
+    entryReserved = 0;
     showItemsOf(Label1->text());
     return true;
 }
@@ -934,7 +986,7 @@ void kezdo::SSCommand1_Click()
         if (!runDataAction(
                 [&] {
                     given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr),
-                                                        surgeriesFromForm(form), mark, entryItems);
+                                                        surgeriesFromForm(form), mark, entryItems, entryReserved);
                 },
                 notStored))
             return;
@@ -968,6 +1020,8 @@ bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
 QString kezdo::showSavedEpisode(qint64 given)
 {
     entryItems.clear();
+    entryReserved = 0;
+    entryStored = true;
     const QString id = QString::number(given);
     const bool renumbered = Label1->text().trimmed() != id;
     Label1->setText(id);

@@ -1,5 +1,6 @@
 #include "app/entry/itemstore.h"
 
+#include "app/common/episodestore.h"
 #include "app/entry/itemdurations.h"
 #include "app/entry/slots.h"
 #include "platform/db/dataconnection.h"
@@ -140,10 +141,19 @@ void showSurgeryItems(DataConnection& items, const QString& azonosito, const QSt
 
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    DataConnection& items, const std::shared_ptr<Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added, int* waitingSlot)
+                   const AddForm& shownForm, episode::EntryItem* added, int* waitingSlot)
 {
     if (waitingSlot)
         *waitingSlot = -1;
+    AddForm form = shownForm;
+    // A first item goes under the identifier its entry will reserve: the
+    // checks and the duplicate questions look at that one, never at items
+    // another entry booked under the identifier on show.
+    const bool reserving = form.newEpisode && form.reservesIdentifier;
+    if (reserving)
+        form.azonosito = QString::number(
+            episode::EpisodeStore(items.database()).identifierForEntry(form.azonosito.trimmed().toLongLong()));
+
     if (const auto refusal = episodeRefusal(*items.database(), form)) {
         refuse(*refusal);
         return AddOutcome::Refused;
@@ -223,7 +233,22 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
             row.mido = *stored;
     }
-    writeRow(items.recordset(), row);
+    if (reserving) {
+        // Reserved and written together: another entry may have reserved
+        // the identifier since it was chosen, and a kill after the write
+        // leaves an item no later episode is given.
+        Database::Transaction tx(*items.database());
+        row.azonosito = QString::number(
+            episode::EpisodeStore(items.database()).reserveIdentifier(form.azonosito.toLongLong()));
+        writeRow(items.recordset(), row);
+        tx.commit();
+        if (row.azonosito != form.azonosito) {
+            showEpisodeItems(items, row.azonosito);
+            items.recordset().moveLast();
+        }
+    } else {
+        writeRow(items.recordset(), row);
+    }
     if (added)
         *added = episode::EntryItem{sqlite3_last_insert_rowid(items.database()->handle()), row.azonosito, row.rkod,
                                     row.rmen};

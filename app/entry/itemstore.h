@@ -63,6 +63,10 @@ struct AddForm {
     // The stored surgery row each slot of a stored episode stands for, 0
     // where none: an item booked to the slot is that row's.
     std::array<qint64, kSlotCount> slotRows{};
+    // The new episode's first item: it reserves the identifier it goes
+    // under, which is the one on show only while no other entry or episode
+    // has taken it (EpisodeStore::reserveIdentifier).
+    bool reservesIdentifier = false;
 };
 
 enum class AddOutcome {
@@ -80,14 +84,16 @@ enum class AddOutcome {
 // the result of the duration check. On Stored the items connection shows
 // the episode's items with the new row as its last, and `added` (when
 // given) receives that row as written: for a new episode the form keeps it,
-// as the item belongs to the entry whatever becomes of the identifier. An
-// item of a stored episode booked to a slot that stands for no stored row of
-// its code gives that slot in `waitingSlot` (otherwise -1): the form keeps
-// it for the save that stores the slot's row.
+// as the item belongs to the entry whatever becomes of the identifier. A
+// first item that reserves its identifier is written under the one
+// reserved, which `added` names. An item of a stored episode booked to a
+// slot that stands for no stored row of its code gives that slot in
+// `waitingSlot` (otherwise -1): the form keeps it for the save that stores
+// the slot's row.
 AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
                    platform::db::DataConnection& items,
                    const std::shared_ptr<platform::db::Database>& codeTables,
-                   const AddForm& form, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
+                   const AddForm& shownForm, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
 
 enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted };
 

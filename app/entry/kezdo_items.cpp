@@ -206,8 +206,12 @@ void kezdo::slotCode_GotFocus(int k)
 {
     entry::sotet(*this, k);
     Label19->setText(entry::slotDigit(k));
-    // The items of the surgery the slot holds, found by its code as typed.
-    entry::showSurgeryItems(*Data8, Label1->text(), slotCode(k)->text());
+    // The items of the surgery the slot holds, found by its code as typed;
+    // a new entry's own only.
+    if (listsItemsOf(Label1->text()))
+        entry::showSurgeryItems(*Data8, Label1->text(), slotCode(k)->text());
+    else
+        showItemsOf(Label1->text());
 }
 
 void kezdo::slotCode_KeyDown(int k, int& keyCode, int shift)
@@ -419,7 +423,7 @@ void kezdo::addItem(int t)
                             : SSFrame1->caption();
     form.admissionDate = MaskEdBox1->text();
     form.today = platform::Clock::today();
-    form.newEpisode = SSFrame1->caption() != episode::kReviewCaption && !SSCheck1->isChecked();
+    describeEntry(form);
     if (!form.newEpisode && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
         form.slotRows = loadedEpisode->slotRows;
     // A failed write leaves code and quantity as typed, for another try.
@@ -432,9 +436,8 @@ void kezdo::addItem(int t)
         })
         || outcome != entry::AddOutcome::Stored)
         return;
-    if (form.newEpisode)
-        entryItems.append(added);
-    else if (waitingSlot >= 0 && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
+    keepEntryItem(form, added);
+    if (!form.newEpisode && waitingSlot >= 0 && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
         loadedEpisode->slotItems.append({waitingSlot, added});
     tab.code->clear();
     tab.quantityText->clear();

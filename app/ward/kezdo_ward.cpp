@@ -209,7 +209,9 @@ void WardMain::tete_Click()
     w.SSCommand1->setCaption(QStringLiteral("Módosítás"));
     // Ticked only when the episode on show is stored: a review that found
     // nothing keeps the form, and an episode left unsaved is not stored.
+    // Review shows no box, whatever processing left on show.
     w.markStoredByIdentifier();
+    w.SSCheck1->hide();
     w.SSCommand14->hide();
 }
 
@@ -277,6 +279,7 @@ void WardMain::takeKonvRow()
     auto& rs = w.Data10->recordset();
     if (!rs.hasCurrent())
         return;
+    w.startNewEntry();
     w.konvOnShow = rs.bookmark();
     w.konvShown = std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs));
     w.showWardBoxFor(true);
@@ -419,7 +422,8 @@ void WardMain::SSCommand1_Click()
                 const bool anotherWard = platform::msgBox(q.text, q.style, q.title) == MsgResult::Yes;
                 mark = episode::KonvMark{w.konvOnShow, !anotherWard, *w.konvShown};
             }
-            given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark, w.entryItems);
+            given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark, w.entryItems,
+                                  w.entryReserved);
         }
     } catch (const episode::SaveError& e) {
         platform::msgBox(QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n") + e.message(),
@@ -584,7 +588,7 @@ void WardMain::addItem(int t)
                             : w.SSFrame1->caption();
     form.admissionDate = w.MaskEdBox1->text();
     form.today = platform::Clock::today();
-    form.newEpisode = w.SSFrame1->caption() != episode::kReviewCaption && !w.SSCheck1->isChecked();
+    w.describeEntry(form);
     NoSlots noSlots;
     QString noSlot;
     bool unused = false;
@@ -597,8 +601,7 @@ void WardMain::addItem(int t)
         })
         || outcome != entry::AddOutcome::Stored)
         return;
-    if (form.newEpisode)
-        w.entryItems.append(added);
+    w.keepEntryItem(form, added);
     tb.code->clear();
     tb.quantityText->clear();
     tb.quantity->setText(QString());

@@ -71,9 +71,10 @@ TEST_F(EpisodeStoreTest, manualEpisodeIsStoredInItsTextForms)
     EXPECT_EQ(store.lastIdentifier(), 1);
     EXPECT_EQ(entered()->scalar("select UTOLSO from \"Utolso azonosito\"").toString(), "1");
 
-    // A lower identifier stored later does not move the last identifier back.
+    // A lower identifier stored later (one its entry reserved before) does
+    // not move the last identifier back.
     store.saveNew(rowFromForm(manualForm("5")), {});
-    store.saveNew(rowFromForm(manualForm("3")), {});
+    EXPECT_EQ(store.saveNew(rowFromForm(manualForm("3")), {}, std::nullopt, {}, 3), 3);
     EXPECT_EQ(store.nextIdentifier(), 6);
 }
 

@@ -75,7 +75,11 @@ void EpisodeWindowTest::typeInto(QWidget* control, const QString& text)
 
 void EpisodeWindowTest::fillManualHeader(const QString& registerNumber)
 {
-    kezdo& w = *window;
+    fillManualHeader(*window, registerNumber);
+}
+
+void EpisodeWindowTest::fillManualHeader(kezdo& w, const QString& registerNumber)
+{
     w.Text3->setText(registerNumber);
     w.Text4->setText(QStringLiteral("123456788"));
     w.DBCombo1->setText(QStringLiteral("0101"));

@@ -25,6 +25,7 @@ protected:
     void typeInto(QWidget* control, const QString& text);
     // Fills the header of a typed-in episode with valid values.
     void fillManualHeader(const QString& registerNumber);
+    void fillManualHeader(kezdo& w, const QString& registerNumber);
     // The stored value of one field of one episode.
     QVariant stored(qint64 azonosito, const char* field);
     int count(const char* sql);

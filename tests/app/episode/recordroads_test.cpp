@@ -16,6 +16,7 @@
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,10 +59,10 @@ protected:
     }
 
     // "Hozzáad" on the drug tab with drug 12, as the clerk adds an item.
-    void addDrug()
+    void addDrug() { addDrug(*window, "12"); }
+    void addDrug(kezdo& w, const char* code)
     {
-        kezdo& w = *window;
-        w.Text1->setText("12");
+        w.Text1->setText(code);
         w.Text2->setText("1,00");
         if (w.ward)
             w.ward->addItem(0);
@@ -70,13 +71,37 @@ protected:
     }
     // Picks the ward sign and saves, answering the question of another ward
     // when it comes.
-    void save(MsgResult anotherWard = MsgResult::No)
+    void save(MsgResult anotherWard = MsgResult::No) { save(*window, anotherWard); }
+    void save(kezdo& w, MsgResult anotherWard = MsgResult::No)
     {
-        window->Combo2->setEditText("0 - Saját osztály");
+        w.Combo2->setEditText("0 - Saját osztály");
         boxes->clear();
         boxes->answer(MsgResult::Yes);
         boxes->answer(anotherWard);
-        window->SSCommand1->click();
+        w.SSCommand1->click();
+    }
+    // A second copy of the program on the same data folder.
+    std::unique_ptr<kezdo> openSecondCopy()
+    {
+        auto w = std::make_unique<kezdo>(program());
+        w->anotherInstanceRunning = [] { return false; };
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    // The items a window's grid lists, as "identifier:code" in grid order.
+    static QStringList listedItems(kezdo& w)
+    {
+        QStringList listed;
+        auto& rs = w.Data8->recordset();
+        for (int row = 0; row < rs.recordCount(); ++row)
+            listed << rs.valueAt(row, rs.fieldIndex("Azonosito")).toString() + ":"
+                          + rs.valueAt(row, rs.fieldIndex("Rkod")).toString();
+        return listed;
+    }
+    QString itemsUnder(const char* azonosito)
+    {
+        return entered()->scalar("select group_concat(Rkod) from Ráfkódok where Azonosito = ?", {azonosito}).toString();
     }
     int itemsOf(const char* azonosito)
     {
@@ -898,6 +923,237 @@ TEST_P(RecordRoads, aStoredRecordShowsItsBoxTicked)
         EXPECT_EQ(w.SSCheck1->isChecked(), onA) << road.name;
         EXPECT_EQ(w.SSCheck1->isVisible(), onA) << road.name;
         EXPECT_EQ(w.Label1->text(), "2") << road.name;
+    }
+}
+
+// Two copies of the program on one data folder, each with an entry open
+// under the same identifier: each entry shows, deletes and stores only the
+// items it added. The first item reserves the identifier; the copy that
+// comes second is given the next one before its item is written.
+TEST_P(RecordRoads, twoEntriesOpenOnOneFolderNeverShareItems)
+{
+    struct Mode {
+        const char* name;
+        std::function<void(kezdo&, const char*)> start;
+    };
+    const Mode modes[] = {
+        {"typed by hand", [&](kezdo& w, const char* registerNumber) { w.fel->trigger(); fillManualHeader(w, registerNumber); }},
+        // The second copy steps on to the next record, so that each stores its own.
+        {"converted", [&](kezdo& w, const char*) {
+             w.feldolg->trigger();
+             if (&w != window.get())
+                 w.SSCommand9->click();
+         }},
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        std::unique_ptr<kezdo> second = openSecondCopy();
+        kezdo& a = *window;
+        kezdo& b = *second;
+        m.start(a, "444444444");
+        m.start(b, "555555555");
+        ASSERT_EQ(a.Label1->text(), "1");
+        ASSERT_EQ(b.Label1->text(), "1");
+        const QString shownA = a.Text3->text();
+        const QString shownB = b.Text3->text();
+        ASSERT_NE(shownA, shownB);
+
+        boxes->clear();
+        addDrug(a, "124");
+        addDrug(b, "1");
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(a.Label1->text(), "1");
+        EXPECT_EQ(b.Label1->text(), "2");
+        EXPECT_EQ(listedItems(a), QStringList{"1:124"});
+        EXPECT_EQ(listedItems(b), QStringList{"2:1"});
+
+        // What B's grid lists, and so deletes, is B's own.
+        b.Data8->recordset().moveFirst();
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        b.SSCommand24->click();
+        EXPECT_EQ(itemsUnder("1"), "124");
+        EXPECT_EQ(itemsUnder("2"), "");
+        addDrug(b, "13");
+        EXPECT_EQ(b.Label1->text(), "2");
+        EXPECT_EQ(listedItems(b), QStringList{"2:13"});
+
+        // Each save stores its own episode with exactly its own items, and
+        // neither says that another one took its identifier.
+        save(a);
+        EXPECT_EQ(boxes.texts().last(), kSaved) << boxes.texts().join(" | ").toStdString();
+        save(b);
+        EXPECT_EQ(boxes.texts().last(), kSaved) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(stored(1, "T_szam").toString(), shownA);
+        EXPECT_EQ(stored(2, "T_szam").toString(), shownB);
+        EXPECT_EQ(itemsUnder("1"), "124");
+        EXPECT_EQ(itemsUnder("2"), "13");
+        EXPECT_EQ(entered()->scalar("select UTOLSO from \"Utolso azonosito\"").toInt(), 2);
+
+        a.SSCommand2->click();
+        b.SSCommand2->click();
+        second.reset();
+        startOver();
+    }
+}
+
+// A copy killed after adding an item leaves the item and the identifier it
+// reserved; no episode stored later, by a copy already open or one started
+// afterwards, is given either.
+TEST_P(RecordRoads, theItemOfAKilledEntryIsNoLaterEpisodes)
+{
+    std::unique_ptr<kezdo> second = openSecondCopy();
+    window->fel->trigger();
+    fillManualHeader("444444444");
+    second->fel->trigger();
+    fillManualHeader(*second, "555555555");
+    ASSERT_EQ(second->Label1->text(), "1");
+    addDrug(*window, "124");
+    ASSERT_EQ(itemsUnder("1"), "124");
+    // Killed: the window goes without a word and without removing anything.
+    window->entryItems.clear();
+    window->close();
+    window.reset();
+
+    // The copy already open: its first item goes under the next identifier.
+    boxes->clear();
+    addDrug(*second, "1");
+    EXPECT_EQ(second->Label1->text(), "2");
+    EXPECT_EQ(listedItems(*second), QStringList{"2:1"});
+    save(*second);
+    EXPECT_EQ(boxes.texts().last(), kSaved) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(itemsUnder("2"), "1");
+    second->SSCommand2->click();
+    second.reset();
+
+    // A copy started afterwards, saving without items of its own.
+    open();
+    window->fel->trigger();
+    fillManualHeader("666666666");
+    EXPECT_EQ(window->Label1->text(), "3");
+    EXPECT_TRUE(listedItems(*window).isEmpty());
+    save();
+    EXPECT_EQ(boxes.texts().last(), kSaved) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(itemsUnder("3"), "");
+
+    EXPECT_EQ(itemsUnder("1"), "124");
+    EXPECT_EQ(count("select count(*) from alap where Azonosito = 1"), 0);
+}
+
+// Each mode's set-up shows "fel lett - e vive" and the save button of its
+// own mode, whatever the mode before left on the form.
+TEST_P(RecordRoads, everyModeSetsUpItsOwnStoredBoxAndSaveButton)
+{
+    kezdo& w = *window;
+    w.fel->trigger();
+    fillManualHeader("444444444");
+    save();
+    ASSERT_TRUE(boxes.texts().contains(kSaved));
+    w.SSCommand2->click();
+    converted()->exec("update konv set Feldolgozva = 1 where rowid = ?", {recordA});
+
+    struct Before {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Before befores[] = {
+        {"a processed record on show",
+         [&] {
+             startProcessing();
+             find("");
+             ASSERT_TRUE(w.SSCheck1->isChecked() && w.SSCheck1->isVisible());
+         }},
+        {"a review", [&] { w.tete->trigger(); }},
+        {"manual entry", [&] { w.fel->trigger(); }},
+    };
+    struct SetUp {
+        const char* name;
+        QAction* action;
+        bool review;
+    };
+    const SetUp setUps[] = {
+        {"Adatfelvitel", w.fel, false},
+        {"2. Feldolgozás", w.feldolg, false},
+        {"Tételesen", w.tete, true},
+    };
+    for (const Before& before : befores)
+        for (const SetUp& setUp : setUps) {
+            SCOPED_TRACE(std::string(before.name) + ", then " + setUp.name);
+            before.go();
+            w.SSCommand2->click();
+            boxes->clear();
+            setUp.action->trigger();
+            // Ticked for the stored episode a review shows, shown in no mode
+            // that has no processed record on show.
+            EXPECT_EQ(w.SSCheck1->isChecked(), setUp.review);
+            EXPECT_FALSE(w.SSCheck1->isVisible());
+            EXPECT_EQ(w.SSCheck5->isChecked(), setUp.review);
+            EXPECT_EQ(w.SSCommand1->caption(), setUp.review ? "Módosítás" : "Felvitel");
+            EXPECT_EQ(w.SSCommand1->isVisible(), !setUp.review || wardProgram());
+            if (!wardProgram())
+                EXPECT_EQ(w.SSCommand30->isVisible(), setUp.review);
+            w.SSCommand2->click();
+        }
+}
+
+// An entry the window stored is the stored episode from then on: a further
+// "Felvitel" stores nothing and says so, whatever the box shows, and an
+// item added goes to the stored episode.
+TEST_P(RecordRoads, anEntryStoredIsNeverStoredAgainWhateverTheBoxShows)
+{
+    kezdo& w = *window;
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        MsgResult anotherWard;
+    };
+    const Case cases[] = {
+        {"typed by hand", [&] { w.fel->trigger(); fillManualHeader("444444444"); }, MsgResult::No},
+        {"converted, kept open for another ward", [&] { startProcessing(); }, MsgResult::Yes},
+        {"converted, after processing left the box on show",
+         [&] {
+             converted()->exec("update konv set Feldolgozva = 1 where rowid = ?", {recordA});
+             startProcessing();
+             find("");
+             ASSERT_TRUE(w.SSCheck1->isChecked() && w.SSCheck1->isVisible());
+             w.SSCommand2->click();
+             converted()->exec("update konv set Feldolgozva = 0");
+             w.fel->trigger();
+             fillManualHeader("444444444");
+         },
+         MsgResult::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        addDrug();
+        save(c.anotherWard);
+        ASSERT_TRUE(boxes.texts().contains(kSaved)) << boxes.texts().join(" | ").toStdString();
+        ASSERT_EQ(count("select count(*) from alap"), 1);
+        ASSERT_TRUE(w.SSCheck1->isChecked());
+        // The clerk unticks the box where it is shown; otherwise it is
+        // unticked all the same.
+        if (w.SSCheck1->isVisible())
+            w.SSCheck1->click();
+        else
+            w.SSCheck1->setChecked(false);
+        ASSERT_FALSE(w.SSCheck1->isChecked());
+
+        save();
+        EXPECT_TRUE(boxes.texts().contains("Feldolgozott rekordot nem lehet újra felvinni!"))
+            << boxes.texts().join(" | ").toStdString();
+        for (const QString& t : boxes.texts())
+            EXPECT_FALSE(t.startsWith(kSaved)) << t.toStdString();
+        EXPECT_EQ(count("select count(*) from alap"), 1);
+        EXPECT_EQ(entered()->scalar("select UTOLSO from \"Utolso azonosito\"").toInt(), 1);
+        EXPECT_EQ(w.Label1->text(), "1");
+
+        addDrug();
+        EXPECT_EQ(itemsOf("1"), 2);
+        EXPECT_EQ(w.Label1->text(), "1");
+        w.SSCommand2->click();
+        EXPECT_EQ(itemsOf("1"), 2);
+        startOver();
     }
 }
 

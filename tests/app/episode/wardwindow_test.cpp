@@ -348,7 +348,12 @@ TEST_F(WardWindow, repeated_code_is_asked_once_for_every_stored_item_of_any_type
 {
     kezdo& w = *window;
     startManualEntry();
-    addWardItem("1", "X1", "L");
+    // The entry's first item reserves its identifier; another of the same
+    // code is booked under it as well.
+    w.Text1->setText("X1");
+    w.Text2->setText("1,00");
+    w.ward->addItem(0);
+    ASSERT_EQ(w.Label1->text(), "1");
     addWardItem("1", "X1", "E");
     struct Case {
         int page;
