@@ -510,16 +510,18 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
     }
     // An item added to a slot still without its row is that row's, at its
     // place among the episode's surgeries.
-    for (const LoadedEpisode::SlotItem& added : changes.slotItems) {
-        const qint64 row = rows[size_t(added.slot)];
-        if (row == 0)
-            continue;
-        m_db->exec(QStringLiteral("update Ráfkódok set AzonB = %1 where ").arg(entry::surgeryPlaceSql())
-                       + kItemAsAdded
-                       + QStringLiteral(" and exists (select 1 from műtétek m where m.rowid = ? and m.Azonosito = ? "
-                                        "and %1)")
-                             .arg(entry::sameSurgeryCode(QStringLiteral("m.Mkod"), QStringLiteral("Ráfkódok.Mkod"))),
-                   QVariantList{id, row} + asAdded(added.item) + QVariantList{row, id});
+    if (!changes.slotItems.isEmpty()) {
+        entry::EpisodeSurgeries stored(*m_db);
+        stored.read(id);
+        for (const LoadedEpisode::SlotItem& added : changes.slotItems) {
+            const int place = stored.placeOf(rows[size_t(added.slot)]);
+            if (place < 0)
+                continue;
+            m_db->exec(QStringLiteral("update Ráfkódok set AzonB = ? where ") + kItemAsAdded + QStringLiteral(" and ")
+                           + entry::sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")),
+                       QVariantList{QString::number(place)} + asAdded(added.item)
+                           + QVariantList{stored.rows()[place].code});
+        }
     }
     // Every save leaves the items their surgeries' durations as now stored,
     // whoever changed a surgery since the copies were written.

@@ -153,7 +153,10 @@ public:
         // The duration sent is the item's surgery's as stored, not the copy
         // the item keeps of it.
         Statement items(m_db, QStringLiteral("select Rkod, Rmen%1 from \"Ráfkódok\" where Azonosito = ? order by rowid")
-                                  .arg(duration ? QStringLiteral(", ") + entry::sentDurationSql() : QString()));
+                                  .arg(duration ? QStringLiteral(", Mido, Mkod, AzonB") : QString()));
+        std::optional<entry::EpisodeSurgeries> itemSurgeries;
+        if (duration)
+            itemSurgeries.emplace(m_db);
 
         // Lines are gathered in one reused buffer and handed on in large
         // pieces; a line with a letter beyond ASCII is checked on its own,
@@ -198,12 +201,16 @@ public:
             }
 
             const EpisodeLines lines(m_format, e);
+            if (itemSurgeries)
+                itemSurgeries->read(e.azonosito);
             items.reset();
             items.bind(1, e.azonosito);
             while (items.step()) {
                 item.rkod = items.columnText(0);
                 item.rmen = items.columnText(1);
-                item.mido = duration ? items.columnText(2) : QString();
+                item.mido = itemSurgeries ? itemSurgeries->sentDuration(items.columnValue(3), items.columnValue(4),
+                                                                        items.columnText(2))
+                                          : QString();
                 const qsizetype start = chunk.size();
                 if (const auto fault = lines.appendLine(item, chunk)) {
                     *message = lineFaultMessage(*fault, e, item);

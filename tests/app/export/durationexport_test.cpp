@@ -152,6 +152,12 @@ TEST_F(DurationExport, each_line_sends_the_stored_duration_of_its_items_surgery_
     EpisodeStore store(data->entered(), nullptr, program());
     store.saveNew(header(1), {{"51000", "01:30:00"}, {"620", "00:45:00"}, {"51000", "02:10:00"}});
     db().exec("insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('1', '888', null, '1')");
+    // Places beyond the ten slots: surgeries 5 to 12, the last of them the
+    // third 51000.
+    for (int n = 5; n <= 11; ++n)
+        db().exec("insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('1', ?, '00:01:00', '1')",
+                  {QString("T%1").arg(n, 2, 10, QChar('0'))});
+    db().exec("insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('1', '51000', '00:12:00', '1')");
     const struct {
         const char* rkod;
         QVariant mkod, azonB, copy;
@@ -165,12 +171,13 @@ TEST_F(DurationExport, each_line_sends_the_stored_duration_of_its_items_surgery_
         {"G6", "999", "0", "00:20:00", "0020"},            // no surgery of its code: its copy
         {"G7", QVariant(), QVariant(), "00:30:00", "0030"}, // booked to no surgery
         {"G8", "888", "3", "01:00:00", "    "},            // a surgery stored without a duration
+        {"G9", "51000", "11", "01:00:00", "0012"},         // a place beyond the slots
     };
     QByteArray expected;
     for (const auto& c : cases) {
         db().exec("insert into Ráfkódok (Azonosito, Rkod, Rmen, Mkod, AzonB, Mido) values ('1', ?, '1,00', ?, ?, ?)",
                   {c.rkod, c.mkod, c.azonB, c.copy});
-        expected += kHead + c.rkod + "      1,00" + "51000" + "  620" + "51000" + "  888" + "     " + c.sent + "12\r\n";
+        expected += kHead + c.rkod + "      1,00" + "51000" + "  620" + "51000" + "  888" + "  T05" + c.sent + "12\r\n";
     }
     EXPECT_EQ(exported(), expected);
 
