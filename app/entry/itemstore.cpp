@@ -233,6 +233,7 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
             row.mido = *stored;
     }
+    qint64 rowid = 0;
     if (reserving) {
         // Reserved and written together: another entry may have reserved
         // the identifier since it was chosen, and a kill after the write
@@ -241,6 +242,7 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         row.azonosito = QString::number(
             episode::EpisodeStore(items.database()).reserveIdentifier(form.azonosito.toLongLong()));
         writeRow(items.recordset(), row);
+        rowid = sqlite3_last_insert_rowid(items.database()->handle());
         tx.commit();
         if (row.azonosito != form.azonosito) {
             showEpisodeItems(items, row.azonosito);
@@ -248,10 +250,10 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         }
     } else {
         writeRow(items.recordset(), row);
+        rowid = sqlite3_last_insert_rowid(items.database()->handle());
     }
     if (added)
-        *added = episode::EntryItem{sqlite3_last_insert_rowid(items.database()->handle()), row.azonosito, row.rkod,
-                                    row.rmen};
+        *added = episode::EntryItem{rowid, row.azonosito, row.rkod, row.rmen};
     if (waitingSlot && !form.newEpisode && row.mkod && !tie)
         *waitingSlot = slot;
     return AddOutcome::Stored;

@@ -101,7 +101,9 @@ protected:
     }
     QString itemsUnder(const char* azonosito)
     {
-        return entered()->scalar("select group_concat(Rkod) from Ráfkódok where Azonosito = ?", {azonosito}).toString();
+        return entered()
+            ->scalar("select group_concat(Rkod) from Ráfkódok where Azonosito = ?", {azonosito})
+            .toString();
     }
     int itemsOf(const char* azonosito)
     {
@@ -937,7 +939,11 @@ TEST_P(RecordRoads, twoEntriesOpenOnOneFolderNeverShareItems)
         std::function<void(kezdo&, const char*)> start;
     };
     const Mode modes[] = {
-        {"typed by hand", [&](kezdo& w, const char* registerNumber) { w.fel->trigger(); fillManualHeader(w, registerNumber); }},
+        {"typed by hand",
+         [&](kezdo& w, const char* registerNumber) {
+             w.fel->trigger();
+             fillManualHeader(w, registerNumber);
+         }},
         // The second copy steps on to the next record, so that each stores its own.
         {"converted", [&](kezdo& w, const char*) {
              w.feldolg->trigger();
@@ -1000,7 +1006,7 @@ TEST_P(RecordRoads, twoEntriesOpenOnOneFolderNeverShareItems)
 // A copy killed after adding an item leaves the item and the identifier it
 // reserved; no episode stored later, by a copy already open or one started
 // afterwards, is given either.
-TEST_P(RecordRoads, theItemOfAKilledEntryIsNoLaterEpisodes)
+TEST_P(RecordRoads, theItemOfAKilledEntryBelongsToNoLaterEpisode)
 {
     std::unique_ptr<kezdo> second = openSecondCopy();
     window->fel->trigger();
@@ -1083,8 +1089,8 @@ TEST_P(RecordRoads, everyModeSetsUpItsOwnStoredBoxAndSaveButton)
             w.SSCommand2->click();
             boxes->clear();
             setUp.action->trigger();
-            // Ticked for the stored episode a review shows, shown in no mode
-            // that has no processed record on show.
+            // Ticked only for the stored episode a review shows, and shown by
+            // none of these set-ups: only a processed record shows it.
             EXPECT_EQ(w.SSCheck1->isChecked(), setUp.review);
             EXPECT_FALSE(w.SSCheck1->isVisible());
             EXPECT_EQ(w.SSCheck5->isChecked(), setUp.review);
