@@ -55,8 +55,11 @@ void printAccompanyingList(platform::Printer& p, const AccompanyingList& list)
         p.FontSize = 14;
         p.FontBold = true;
         printAt(p, 35, 2, QStringLiteral("Kísérőjegyzék"));
+        // The title stands taller than its 12-point row; the subtitle keeps a
+        // row of its own below it, so that the title's descenders stay clear
+        // of the subtitle's accents.
         p.FontSize = 12;
-        printAt(p, 30, 3, QStringLiteral("a feladott ráfordítási adatokról"));
+        printAt(p, 30, 4, QStringLiteral("a feladott ráfordítási adatokról"));
         p.FontBold = false;
         printAt(p, 2, 10, QStringLiteral("Készült: ") + list.made);
         printAt(p, 2, 12, QStringLiteral("Beküldő intézet: ") + list.institutionCode);

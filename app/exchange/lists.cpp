@@ -49,12 +49,16 @@ Message databaseFailure(const platform::db::DbError& e)
 
 // Runs a list; a failure cancels whatever document it began, so no half
 // list comes out, and becomes the message to show.
-// The pagination window stands over the whole run, queries included.
+// The pagination window stands over the whole run, queries included. Every
+// read of the list, the institution's included, is made in one read
+// transaction, so the page describes one stored state whatever another
+// program commits meanwhile.
 template <class Run>
-std::optional<Message> guarded(Run&& run)
+std::optional<Message> guarded(platform::db::Database& entered, Run&& run)
 {
     ListProgress progress;
     try {
+        platform::db::Database::ReadTransaction reading(entered);
         return run();
     } catch (const platform::PrinterError& e) {
         platform::printer().KillDoc();
@@ -69,7 +73,7 @@ std::optional<Message> guarded(Run&& run)
 
 std::optional<Message> rafordhibanyom(platform::db::Database& entered, const QString& datum)
 {
-    return guarded([&]() -> std::optional<Message> {
+    return guarded(entered, [&]() -> std::optional<Message> {
         const auto institution = readInstitution(entered);
         if (!institution)
             return missingInstitutionMessage();
@@ -81,7 +85,7 @@ std::optional<Message> rafordhibanyom(platform::db::Database& entered, const QSt
 
 std::optional<Message> hibalistnyom(platform::db::Database& entered, const QString& datum, const ProgramInfo& program)
 {
-    return guarded([&]() -> std::optional<Message> {
+    return guarded(entered, [&]() -> std::optional<Message> {
         const auto institution = readInstitution(entered);
         if (!institution)
             return missingInstitutionMessage();
@@ -93,7 +97,7 @@ std::optional<Message> hibalistnyom(platform::db::Database& entered, const QStri
 
 std::optional<Message> magasatnyom(platform::db::Database& entered, const QString& datum)
 {
-    return guarded([&]() -> std::optional<Message> {
+    return guarded(entered, [&]() -> std::optional<Message> {
         const auto institution = readInstitution(entered);
         if (!institution)
             return missingInstitutionMessage();

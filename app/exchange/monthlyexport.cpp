@@ -540,6 +540,7 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
     const QString listFailed = QStringLiteral("Nem sikerült kiírni a kísérőjegyzéket.");
     platform::CrLfWriter listOut(names.accompanyingList);
     if (!writeAccompanyingList(listOut, list, &e)) {
+        out.discard();
         tell(fileFailure(listFailed, e));
         return result;
     }

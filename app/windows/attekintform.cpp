@@ -589,6 +589,11 @@ void attekintform::listmenu_Click()
     // pagination window and the memory it holds.
     const auto dropDocument = [] { printlib::ReleaseJob(); };
     try {
+        // The header's institution and every episode's rows are read as one
+        // stored state, whatever another program commits meanwhile; the
+        // reading ends before the preview waits for the clerk.
+        std::optional<platform::db::Database::ReadTransaction> reading;
+        reading.emplace(*m_db);
         const QString institution = institutionLine();
         printlib::CreateJob();
         // The pagination window stands from the first row read to the
@@ -608,6 +613,7 @@ void attekintform::listmenu_Click()
                                            });
             status.setRead(read);
         }
+        reading.reset();
         printlib::Job->PreviewDoc(this, true);
         previewed = true;
     } catch (const printlib::LibError& e) {

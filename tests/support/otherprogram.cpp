@@ -90,4 +90,37 @@ std::vector<Hold> holdsOn(const QString& table)
     };
 }
 
+CommitDuring::CommitDuring(sqlite3* db, const QString& path, const QString& marker, const QStringList& statements)
+    : m_db(db), m_other(path), m_marker(marker), m_statements(statements)
+{
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &CommitDuring::traced, this);
+}
+
+CommitDuring::~CommitDuring()
+{
+    finish();
+}
+
+void CommitDuring::finish()
+{
+    sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
+int CommitDuring::traced(unsigned, void* self, void* statement, void*)
+{
+    auto* me = static_cast<CommitDuring*>(self);
+    if (me->m_reached
+        || !QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains(me->m_marker))
+        return 0;
+    me->m_reached = true;
+    me->m_writer = std::thread([me] {
+        for (const QString& sql : me->m_statements)
+            me->m_other.run(sql);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return 0;
+}
+
 } // namespace testsupport

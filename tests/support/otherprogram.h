@@ -44,6 +44,33 @@ private:
     std::thread m_releaser;
 };
 
+// Another program's commit made at one point of this program's reads: when
+// a statement of `db` whose text contains `marker` first begins, the other
+// program runs `statements` one after the other from a thread of its own
+// (each its own commit, waiting for the file as the programs do), and this
+// program then waits long enough for the commits to be made, were nothing
+// holding the file. The thread ends with finish() or the destructor.
+class CommitDuring {
+public:
+    CommitDuring(sqlite3* db, const QString& path, const QString& marker, const QStringList& statements);
+    ~CommitDuring();
+    CommitDuring(const CommitDuring&) = delete;
+    CommitDuring& operator=(const CommitDuring&) = delete;
+
+    bool reached() const { return m_reached; }
+    void finish();
+
+private:
+    static int traced(unsigned type, void* self, void* statement, void* expanded);
+
+    sqlite3* m_db;
+    OtherProgram m_other;
+    QString m_marker;
+    QStringList m_statements;
+    bool m_reached = false;
+    std::thread m_writer;
+};
+
 // The two ways another program keeps this one's write out of a file: its
 // write lock, and a read of `table` inside a transaction it leaves open, so
 // that the commit cannot be made.

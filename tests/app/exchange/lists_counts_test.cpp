@@ -2,6 +2,7 @@
 #include "tests/app/exchange/lists_fixture.h"
 
 #include "app/exchange/lists.h"
+#include "tests/support/otherprogram.h"
 
 using namespace liststest;
 using exchange::hibalistnyom;
@@ -74,6 +75,25 @@ TEST_F(ErrorCounts, sets_the_months_hand_entered_data_against_the_whole_file)
     EXPECT_EQ(cells(doc.pages[0]), page("2        3", "2       3", "4        6", " 3"));
     EXPECT_NEAR(pointSizeAt(doc.pages[0], 1), 10, 0.05);
     EXPECT_EQ(doc.pages[0].items[0].family, "Arial");
+}
+
+// Another program stores a hand-entered episode of the month after the
+// whole file's episodes are counted and before the month's are: the page
+// counts the file as it stood before that commit.
+TEST_F(ErrorCounts, the_counts_are_of_one_stored_state_while_another_program_stores)
+{
+    institution("1234", "Szent Kórház");
+    monthOfData();
+    testsupport::CommitDuring other(db().handle(), db().path(), QStringLiteral("substr(Fdat"),
+                                    {QStringLiteral("insert into alap (Azonosito, T_szam, Fdat, \"Manuális\") "
+                                                    "values (99, '999999999', '2005.03.05.', 1)")});
+    ASSERT_EQ(hibalistnyom(db(), "2005.03", ProgramInfo::sebrix()), std::nullopt);
+    other.finish();
+    ASSERT_TRUE(other.reached());
+    ASSERT_EQ(documents().size(), 1u);
+    ASSERT_EQ(documents()[0].pages.size(), 1u);
+    EXPECT_EQ(cells(documents()[0].pages[0]), page("2        3", "2       3", "4        6", " 3"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from alap")).toLongLong(), 5);
 }
 
 TEST_F(ErrorCounts, empty_selections_by_program)

@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QMap>
 #include <QSet>
 #include <QTimer>
@@ -459,7 +461,7 @@ TEST_F(MonthlyExport, accompanying_list_is_printed_on_request)
     }
     EXPECT_EQ(cells, (QStringList{
                          "35,2 14pt bold Kísérőjegyzék",
-                         "30,3 12pt bold a feladott ráfordítási adatokról",
+                         "30,4 12pt bold a feladott ráfordítási adatokról",
                          "2,10 12pt Készült: 2005.08.24.",
                          "2,12 12pt Beküldő intézet: 1234",
                          "2,13 12pt Próba Kórház",
@@ -468,6 +470,15 @@ TEST_F(MonthlyExport, accompanying_list_is_printed_on_request)
                          "2,19 12pt Beküldött ráfordítási tételek száma: 2",
                          "2,24 12pt Készítette:",
                      }));
+    // The title's line, descenders included, ends well above the subtitle.
+    const platform::RecordedItem& title = doc.pages.front().items.at(0);
+    const platform::RecordedItem& subtitle = doc.pages.front().items.at(1);
+    ASSERT_EQ(title.text, "Kísérőjegyzék");
+    QFont titleFont(title.family);
+    titleFont.setPixelSize(qRound(title.pixelSize));
+    titleFont.setBold(true);
+    const double titleBottom = title.point.y() + QFontMetricsF(titleFont).height();
+    EXPECT_GT(subtitle.point.y() - titleBottom, 4 * 600.0 / 72.0) << "less than 4 points between the two lines";
 }
 
 TEST_F(WardMonthlyExport, ward_export_writes_its_own_line_and_names)

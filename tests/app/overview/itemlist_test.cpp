@@ -10,6 +10,7 @@
 #include "printlib/clsPrint.h"
 #include "printlib/frmPaginateStatus.h"
 #include "printlib/winhelpers.h"
+#include "tests/support/otherprogram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -550,6 +551,31 @@ TEST_F(ItemListTest, the_list_shows_its_progress_and_refuses_a_second_start_or_a
     EXPECT_FALSE(w.listing());
     EXPECT_TRUE(w.close()) << "closes once the list is over";
     EXPECT_EQ(comeBacks, 1);
+}
+
+// Another program stores an episode and renames the institution after the
+// list has read its header and before it reads the episodes: the printed
+// list shows the file as it stood before those commits, header and rows.
+TEST_F(ItemListTest, the_list_is_of_one_stored_state_while_another_program_stores)
+{
+    setInstitution("4321", "Megyei Kórház");
+    addEpisode(1, "111111111");
+    attekintform& w = open();
+    printWhilePreviewed = true;
+    testsupport::CommitDuring other(
+        entered()->handle(), entered()->path(), QStringLiteral("Tdat, Tido, Okod FROM alap"),
+        {QStringLiteral("insert into alap (Azonosito, Int_kod, T_szam, Fdat) values (2, '1234', '222222222', "
+                        "'2005.08.02.')"),
+         QStringLiteral("update intadatok set Int_neve = 'Városi Kórház'")});
+    w.listmenu->trigger();
+    other.finish();
+    ASSERT_TRUE(other.reached());
+    ASSERT_EQ(previews, 1);
+    const auto pages = printedPages(*printerDevice);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(find(pages[0], "4321, Megyei Kórház"));
+    EXPECT_TRUE(find(pages[0], "111111111"));
+    EXPECT_FALSE(find(pages[0], "222222222")) << "an episode stored after the header was read";
 }
 
 TEST_F(ItemListTest, an_institution_never_entered_leaves_the_header_line_empty)
