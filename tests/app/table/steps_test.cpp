@@ -908,7 +908,7 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
         if (p.when == When::WhileAsked)
             c.atTheBox = c.snapshot();
         if (p.move == Move::HoldFile) {
-            Database::setBusyTimeout(200);
+            Database::setBusyTimeout(100);
             holder.emplace(c.path(c.shown.held));
             ASSERT_TRUE(holder->lockExclusive());
             c.afterMove = c.atTheBox ? *c.atTheBox : c.before;
