@@ -1,13 +1,17 @@
 // Every step of either program that writes, deletes, prints or exports,
 // crossed with every move another program can make on the same data folder
-// at the worst moment: before the click, and while the step's question is
-// open. In each cell the step acts only on what the clerk sees, or refuses
-// with a message after at most one wait; every other stored row, row ids
-// included, stays as it was.
+// at the worst moment: before the click, and while the step's first box (its
+// question, or a message it shows before it is done) is up. In each cell the
+// step acts only on what the clerk sees, or refuses with a message after at
+// most one wait; every other stored row, row ids included, stays as it was.
 //
 // A row of the table is a step: its name, how the clerk brings the row on
 // show, the click, the moves that concern it, and what it may change. A new
-// step is one more row.
+// step is one more row. Cells that fail on today's code are listed, each with
+// its reason, in kCellsStillOpen.
+//
+// STEPTABLE_TRACE=1 prints how each cell ended; STEPTABLE_RUN_OPEN=1 runs
+// the cells still open as well.
 #include "tests/app/table/cell.h"
 
 #include "app/common/dataaction.h"
@@ -16,11 +20,11 @@
 #include "app/windows/attekintform.h"
 #include "app/windows/konvattform.h"
 #include "app/windows/okodkarbform.h"
-#include "platform/ui/events.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
 #include "tests/support/otherprogram.h"
 
 #include <QApplication>
@@ -51,7 +55,7 @@ struct Step {
     const char* name;
     Programs programs;
     std::vector<Move> moves;
-    bool asks; // a question comes before the step writes
+    bool asks; // a box comes up before the step is done: crossed while it is up too
     // Opens the window and brings the clerk's row on show; fills cell.shown.
     std::function<void(Cell&)> setUp;
     std::function<void(Cell&)> act;
@@ -788,9 +792,9 @@ const OpenCell kCellsStillOpen[] = {
      "the review adds the item to whatever episode is stored under the identifier, not the one loaded"},
     {"*.review_certificate.stores_another_patient_under_the_identifier.*",
      "the certificate prints whatever episode is stored under the identifier, not the one loaded"},
-    {"*.review_item_add_again.deletes_it.while_asked",
+    {"*.review_item_add_again.deletes_it.while_its_box_is_up",
      "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
-    {"*.review_item_add_again.stores_another_under_its_rowid.while_asked",
+    {"*.review_item_add_again.stores_another_under_its_rowid.while_its_box_is_up",
      "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
     {"*.entry_item_add.adds_an_item_or_surgery.*",
      "an open entry stores its item under an identifier another open entry already booked an item under"},
@@ -802,12 +806,12 @@ const OpenCell kCellsStillOpen[] = {
     {"*.processing_find_its_own_record.takes_the_identifier.*",
      "a find of the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
      "another entry took the identifier"},
-    {"*.ward_code_add.holds_the_file.while_asked",
+    {"*.ward_code_add.holds_the_file.while_its_box_is_up",
      "a code stored, its message up, the file held: OK brings \"semmi nem változott\" although the code is stored"},
-    {"*.ward_code_delete.holds_the_file.while_asked",
+    {"*.ward_code_delete.holds_the_file.while_its_box_is_up",
      "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
     {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
-    {"*.list_errors.holds_the_file.while_asked",
+    {"*.list_errors.holds_the_file.while_its_box_is_up",
      "the expenditure error list under a held file waits and refuses twice, asking \"Meg akarja tekinteni?\" between"},
     {"*.overview_delete.holds_the_file.before_the_click",
      "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
@@ -832,7 +836,7 @@ QString cellName(const CellParam& p)
 {
     return QStringLiteral("%1.%2.%3.%4")
         .arg(p.ward ? "Zorivozure" : "Sebrix", table()[p.step].name, moveName(p.move),
-             p.when == When::BeforeTheClick ? "before_the_click" : "while_asked");
+             p.when == When::BeforeTheClick ? "before_the_click" : "while_its_box_is_up");
 }
 
 std::vector<CellParam> cells(bool ward)
