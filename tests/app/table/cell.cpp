@@ -57,7 +57,7 @@ platform::MsgResult CellBoxes::show(const platform::MsgBoxRequest& request)
                 area->viewport()->repaint();
     }
     if (question)
-        answer(request.text.startsWith(QStringLiteral("Kívánja más osztályhoz")) ? platform::MsgResult::No
+        answer(request.text.startsWith(QStringLiteral("Kívánja más osztályhoz")) ? anotherWard
                : request.buttons == platform::MsgButtons::OkCancel                ? platform::MsgResult::Ok
                                                                                   : platform::MsgResult::Yes);
     return ScriptedMsgBoxService::show(request);

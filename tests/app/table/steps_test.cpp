@@ -259,7 +259,14 @@ void mayReserve(const Cell& c, Expected& e, const QString& id)
 // it, which no other program's rows hold, with exactly the entry's items.
 bool entrySaved(Cell& c, Expected& e, const QString& registerNumber)
 {
-    const QString id = c.w().Label1->text();
+    // The identifier it was stored under, as the rows tell it.
+    QString id = c.w().Label1->text();
+    const QString k = key(c, QStringLiteral("alap"));
+    for (const auto& [rowid, row] : c.after.at(k))
+        if (!e.row(k, rowid) && row.value(QStringLiteral("T_szam")) == quoted(registerNumber))
+            id = row.value(QStringLiteral("Azonosito"));
+    if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
+        std::fprintf(stderr, "stored under %s, the form shows %s\n", qPrintable(id), qPrintable(c.w().Label1->text()));
     if (heldByAnother(c, e, id))
         return false;
     e.add(key(c, QStringLiteral("alap")), {{QStringLiteral("Azonosito"), id},
@@ -270,6 +277,19 @@ bool entrySaved(Cell& c, Expected& e, const QString& registerNumber)
         e.set(key(c, QStringLiteral("Ráfkódok")), rowid, QStringLiteral("Azonosito"), quoted(id));
     }
     mayReserve(c, e, id);
+    return true;
+}
+
+// "Felvitel" of a converted record: stored as an entry, and the record on
+// show marked processed, unless it is kept for another ward.
+bool processingSaved(Cell& c, Expected& e)
+{
+    if (!stillShown(c, e) || !entrySaved(c, e, QStringLiteral("800000001")))
+        return false;
+    const QString marked = c.after.at(c.shown.key()).at(c.shown.rowid).value(QStringLiteral("Feldolgozva"));
+    if (c.boxes.anotherWard == platform::MsgResult::No && marked != QStringLiteral("1"))
+        return false;
+    e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Feldolgozva"), marked);
     return true;
 }
 
@@ -624,13 +644,15 @@ std::vector<Step> steps()
                  }});
     t.push_back({"processing_save", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand1->click(); },
-                 [](Cell& c, Expected& e) {
-                     if (!stillShown(c, e) || !entrySaved(c, e, QStringLiteral("800000001")))
-                         return false;
-                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Feldolgozva"),
-                           c.after.at(c.shown.key()).at(c.shown.rowid).value(QStringLiteral("Feldolgozva")));
-                     return e.row(c.shown.key(), c.shown.rowid)->value(QStringLiteral("Feldolgozva")) == QStringLiteral("1");
-                 }});
+                 processingSaved});
+    // Stored, and kept open for another ward.
+    t.push_back({"processing_save_for_another_ward", Programs::Both, kRecordMoves, true,
+                 [](Cell& c) {
+                     withItem(c, processing);
+                     c.boxes.anotherWard = platform::MsgResult::Yes;
+                 },
+                 [](Cell& c) { c.w().SSCommand1->click(); },
+                 processingSaved});
     t.push_back({"processing_walk_on", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand9->click(); }, itemsTakenAlong});
     t.push_back({"processing_jump_to_its_own_record", Programs::Both, kRecordMoves, false,
