@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <map>
 
@@ -56,7 +57,7 @@ platform::MsgResult CellBoxes::show(const platform::MsgBoxRequest& request)
                 area->viewport()->repaint();
     }
     if (question)
-        answer(request.text.startsWith(QStringLiteral("Kívánja más osztályhoz")) ? platform::MsgResult::No
+        answer(request.text.startsWith(QStringLiteral("Kívánja más osztályhoz")) ? anotherWard
                : request.buttons == platform::MsgButtons::OkCancel                ? platform::MsgResult::Ok
                                                                                   : platform::MsgResult::Yes);
     return ScriptedMsgBoxService::show(request);
@@ -100,7 +101,20 @@ void seed(platform::db::Database& entered, platform::db::Database& converted, bo
 
 } // namespace
 
-Cell::Cell(const ProgramInfo& info) : program(info)
+namespace {
+
+// Cells write and sync their files often: in memory when the system offers
+// a memory file system, they cost no disk waits.
+QString cellFolderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/steptable-XXXXXX")
+                                           : QDir::temp().filePath(QStringLiteral("steptable-XXXXXX"));
+}
+
+} // namespace
+
+Cell::Cell(const ProgramInfo& info) : program(info), m_dir(cellFolderTemplate())
 {
     EXPECT_TRUE(m_dir.isValid());
     m_previousFolder = QDir::currentPath();
@@ -113,7 +127,7 @@ Cell::Cell(const ProgramInfo& info) : program(info)
     std::unique_ptr<QTemporaryDir>& source = seeded[program.name];
     const QStringList files = {program.enteredDataFile, program.codeTableFile, program.convertedFile};
     if (!source) {
-        source = std::make_unique<QTemporaryDir>();
+        source = std::make_unique<QTemporaryDir>(cellFolderTemplate());
         QString error;
         EXPECT_TRUE(makeDataFolder(source->path(), program, &error)) << error.toStdString();
         auto entered = platform::db::Database::open(source->filePath(program.enteredDataFile));

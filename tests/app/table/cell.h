@@ -60,6 +60,7 @@ public:
     platform::MsgResult show(const platform::MsgBoxRequest& request) override;
     std::function<void()> whileAsked;
     QWidget* window = nullptr;
+    platform::MsgResult anotherWard = platform::MsgResult::No;
     bool asked = false;
 };
 

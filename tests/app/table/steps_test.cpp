@@ -1,13 +1,17 @@
 // Every step of either program that writes, deletes, prints or exports,
 // crossed with every move another program can make on the same data folder
-// at the worst moment: before the click, and while the step's question is
-// open. In each cell the step acts only on what the clerk sees, or refuses
-// with a message after at most one wait; every other stored row, row ids
-// included, stays as it was.
+// at the worst moment: before the click, and while the step's first box (its
+// question, or a message it shows before it is done) is up. In each cell the
+// step acts only on what the clerk sees, or refuses with a message after at
+// most one wait; every other stored row, row ids included, stays as it was.
 //
 // A row of the table is a step: its name, how the clerk brings the row on
 // show, the click, the moves that concern it, and what it may change. A new
-// step is one more row.
+// step is one more row. Cells that fail on today's code are listed, each with
+// its reason, in kCellsStillOpen.
+//
+// STEPTABLE_TRACE=1 prints how each cell ended; STEPTABLE_RUN_OPEN=1 runs
+// the cells still open as well.
 #include "tests/app/table/cell.h"
 
 #include "app/common/dataaction.h"
@@ -16,11 +20,11 @@
 #include "app/windows/attekintform.h"
 #include "app/windows/konvattform.h"
 #include "app/windows/okodkarbform.h"
-#include "platform/ui/events.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/events.h"
 #include "tests/support/otherprogram.h"
 
 #include <QApplication>
@@ -51,7 +55,7 @@ struct Step {
     const char* name;
     Programs programs;
     std::vector<Move> moves;
-    bool asks; // a question comes before the step writes
+    bool asks; // a box comes up before the step is done: crossed while it is up too
     // Opens the window and brings the clerk's row on show; fills cell.shown.
     std::function<void(Cell&)> setUp;
     std::function<void(Cell&)> act;
@@ -255,7 +259,14 @@ void mayReserve(const Cell& c, Expected& e, const QString& id)
 // it, which no other program's rows hold, with exactly the entry's items.
 bool entrySaved(Cell& c, Expected& e, const QString& registerNumber)
 {
-    const QString id = c.w().Label1->text();
+    // The identifier it was stored under, as the rows tell it.
+    QString id = c.w().Label1->text();
+    const QString k = key(c, QStringLiteral("alap"));
+    for (const auto& [rowid, row] : c.after.at(k))
+        if (!e.row(k, rowid) && row.value(QStringLiteral("T_szam")) == quoted(registerNumber))
+            id = row.value(QStringLiteral("Azonosito"));
+    if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
+        std::fprintf(stderr, "stored under %s, the form shows %s\n", qPrintable(id), qPrintable(c.w().Label1->text()));
     if (heldByAnother(c, e, id))
         return false;
     e.add(key(c, QStringLiteral("alap")), {{QStringLiteral("Azonosito"), id},
@@ -266,6 +277,19 @@ bool entrySaved(Cell& c, Expected& e, const QString& registerNumber)
         e.set(key(c, QStringLiteral("Ráfkódok")), rowid, QStringLiteral("Azonosito"), quoted(id));
     }
     mayReserve(c, e, id);
+    return true;
+}
+
+// "Felvitel" of a converted record: stored as an entry, and the record on
+// show marked processed, unless it is kept for another ward.
+bool processingSaved(Cell& c, Expected& e)
+{
+    if (!stillShown(c, e) || !entrySaved(c, e, QStringLiteral("800000001")))
+        return false;
+    const QString marked = c.after.at(c.shown.key()).at(c.shown.rowid).value(QStringLiteral("Feldolgozva"));
+    if (c.boxes.anotherWard == platform::MsgResult::No && marked != QStringLiteral("1"))
+        return false;
+    e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Feldolgozva"), marked);
     return true;
 }
 
@@ -620,13 +644,15 @@ std::vector<Step> steps()
                  }});
     t.push_back({"processing_save", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand1->click(); },
-                 [](Cell& c, Expected& e) {
-                     if (!stillShown(c, e) || !entrySaved(c, e, QStringLiteral("800000001")))
-                         return false;
-                     e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Feldolgozva"),
-                           c.after.at(c.shown.key()).at(c.shown.rowid).value(QStringLiteral("Feldolgozva")));
-                     return e.row(c.shown.key(), c.shown.rowid)->value(QStringLiteral("Feldolgozva")) == QStringLiteral("1");
-                 }});
+                 processingSaved});
+    // Stored, and kept open for another ward.
+    t.push_back({"processing_save_for_another_ward", Programs::Both, kRecordMoves, true,
+                 [](Cell& c) {
+                     withItem(c, processing);
+                     c.boxes.anotherWard = platform::MsgResult::Yes;
+                 },
+                 [](Cell& c) { c.w().SSCommand1->click(); },
+                 processingSaved});
     t.push_back({"processing_walk_on", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand9->click(); }, itemsTakenAlong});
     t.push_back({"processing_jump_to_its_own_record", Programs::Both, kRecordMoves, false,
@@ -788,9 +814,9 @@ const OpenCell kCellsStillOpen[] = {
      "the review adds the item to whatever episode is stored under the identifier, not the one loaded"},
     {"*.review_certificate.stores_another_patient_under_the_identifier.*",
      "the certificate prints whatever episode is stored under the identifier, not the one loaded"},
-    {"*.review_item_add_again.deletes_it.while_asked",
+    {"*.review_item_add_again.deletes_it.while_its_box_is_up",
      "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
-    {"*.review_item_add_again.stores_another_under_its_rowid.while_asked",
+    {"*.review_item_add_again.stores_another_under_its_rowid.while_its_box_is_up",
      "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
     {"*.entry_item_add.adds_an_item_or_surgery.*",
      "an open entry stores its item under an identifier another open entry already booked an item under"},
@@ -802,12 +828,12 @@ const OpenCell kCellsStillOpen[] = {
     {"*.processing_find_its_own_record.takes_the_identifier.*",
      "a find of the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
      "another entry took the identifier"},
-    {"*.ward_code_add.holds_the_file.while_asked",
+    {"*.ward_code_add.holds_the_file.while_its_box_is_up",
      "a code stored, its message up, the file held: OK brings \"semmi nem változott\" although the code is stored"},
-    {"*.ward_code_delete.holds_the_file.while_asked",
+    {"*.ward_code_delete.holds_the_file.while_its_box_is_up",
      "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
     {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
-    {"*.list_errors.holds_the_file.while_asked",
+    {"*.list_errors.holds_the_file.while_its_box_is_up",
      "the expenditure error list under a held file waits and refuses twice, asking \"Meg akarja tekinteni?\" between"},
     {"*.overview_delete.holds_the_file.before_the_click",
      "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
@@ -832,7 +858,7 @@ QString cellName(const CellParam& p)
 {
     return QStringLiteral("%1.%2.%3.%4")
         .arg(p.ward ? "Zorivozure" : "Sebrix", table()[p.step].name, moveName(p.move),
-             p.when == When::BeforeTheClick ? "before_the_click" : "while_asked");
+             p.when == When::BeforeTheClick ? "before_the_click" : "while_its_box_is_up");
 }
 
 std::vector<CellParam> cells(bool ward)
@@ -908,7 +934,7 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
         if (p.when == When::WhileAsked)
             c.atTheBox = c.snapshot();
         if (p.move == Move::HoldFile) {
-            Database::setBusyTimeout(200);
+            Database::setBusyTimeout(100);
             holder.emplace(c.path(c.shown.held));
             ASSERT_TRUE(holder->lockExclusive());
             c.afterMove = c.atTheBox ? *c.atTheBox : c.before;
