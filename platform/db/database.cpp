@@ -824,6 +824,37 @@ void Database::Transaction::commit()
     m_db.transactionEnded(level, true);
 }
 
+Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)
+{
+    if (m_db.m_savepoints > 0 || !sqlite3_get_autocommit(m_db.m_db))
+        return;
+    m_db.exec(QStringLiteral("BEGIN DEFERRED"));
+    m_outermost = true;
+    try {
+        // A deferred transaction takes the read lock with its first read;
+        // taking it here makes every read of the scope one state of the
+        // file, the first one included.
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+Database::ReadTransaction::~ReadTransaction()
+{
+    if (!m_outermost || sqlite3_get_autocommit(m_db.m_db))
+        return;
+    // Nothing was written unless a write Transaction ran inside; its
+    // writes are kept when the commit can be made.
+    if (sqlite3_exec(m_db.m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK
+        && !sqlite3_get_autocommit(m_db.m_db)) {
+        sqlite3_exec(m_db.m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_db.noteChange();
+        m_db.forgetSchema();
+    }
+}
+
 void Database::transactionEnded(int level, bool committed)
 {
     // A copy: a watcher may open or close record sets as it hears.

@@ -204,6 +204,27 @@ public:
         bool m_done = false;
     };
 
+    // Reads that must describe one stored state (a count beside the rows it
+    // counts, a file beside its list): every read made while the outermost
+    // one is alive sees the file as it stood when it began, and another
+    // program's commit lands wholly before it or after it. It takes the
+    // file's read lock at once and keeps it until it ends (on destruction),
+    // so another program's commit waits meanwhile, as for any read; keep it
+    // to the reads of one step. Inside a write Transaction or another
+    // ReadTransaction it does nothing, the outer one already holding the
+    // file still. Meant for reads only: a write Transaction begun inside one
+    // is a savepoint of it and is committed when it ends.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Database& db);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
+    private:
+        Database& m_db;
+        bool m_outermost = false;
+    };
+
 private:
     explicit Database(const QString& path, sqlite3* db);
     void forgetSchema();
