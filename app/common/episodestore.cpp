@@ -550,4 +550,23 @@ int EpisodeStore::deleteEntryItems(const EntryItems& entryItems)
     return removed;
 }
 
+std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(EpisodeOnShow& onShow,
+                                                                       const EpisodeChanges& changes)
+{
+    if (changes.azonosito != onShow.azonosito)
+        return std::nullopt;
+    // A look that writes nothing takes no write lock: one statement reads.
+    if (changes.isEmpty())
+        return stillOnShow(*m_db, onShow) ? std::optional(changes.slotRows) : std::nullopt;
+    Database::Transaction tx(*m_db);
+    if (!stillOnShow(*m_db, onShow))
+        return std::nullopt;
+    const auto rows = modify(changes);
+    tx.commit();
+    for (const auto& [column, value] : changes.fields)
+        if (column == QLatin1String("T_szam"))
+            onShow.registerNumber = value.toString();
+    return rows;
+}
+
 } // namespace episode

@@ -67,10 +67,23 @@ std::optional<Refusal> episodeRefusal(Database& entered, const AddForm& form)
     if (form.newEpisode && stored)
         return Refusal{QStringLiteral("Ezt az azonosítót már egy felvett adatlap kapta meg! Tételt nem lehet hozzáadni!"),
                        QStringLiteral("Hiba!"), platform::Critical};
-    if (!form.newEpisode && !stored)
-        return Refusal{QStringLiteral("Az adatlap nincs felvéve! Tételt nem lehet hozzáadni!"), QStringLiteral("Hiba!"),
-                       platform::Critical};
+    // A stored episode takes items while it is the one on show: another
+    // patient stored under its identifier meanwhile is not.
+    if (!form.newEpisode && !(stored && form.onShow && form.onShow->azonosito == id && episode::stillOnShow(entered, form.onShow)))
+        return Refusal{episode::kItemAddEpisodeGone, QStringLiteral("Hiba!"), platform::Critical};
     return std::nullopt;
+}
+
+// The stored episode of a delete is still the one on show; none given: the
+// items are a new entry's, which no stored episode owns.
+bool storedEpisodeHolds(Database& entered, const std::optional<episode::EpisodeOnShow>* stored)
+{
+    return !stored || episode::stillOnShow(entered, *stored);
+}
+
+void refuseGone(const QString& refusal)
+{
+    platform::msgBox(refusal, platform::Critical, QStringLiteral("Hiba!"));
 }
 
 } // namespace
@@ -203,20 +216,37 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         ctx.slotDuration = slotView.durationText(slot);
     }
     ItemRow row = makeItemRow(tab, *code, ctx);
-    // A stored surgery lends its stored duration, whatever its box shows
-    // before "Módosít"; a surgery still to be stored lends the box's, which
-    // its save then writes over with what it stores.
-    if (row.mido && row.mkod && !form.newEpisode)
-        if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
-            row.mido = *stored;
-    writeRow(items.recordset(), row);
-    if (added)
-        *added = episode::EntryItem{sqlite3_last_insert_rowid(items.database()->handle()), row.azonosito, row.rkod,
-                                    row.rmen};
+    Database& entered = *items.database();
+    std::optional<Refusal> lateRefusal;
+    {
+        // The episode checked before the questions may have gone while one
+        // was open: checked again where the item is written.
+        Database::Transaction write(entered);
+        lateRefusal = episodeRefusal(entered, form);
+        if (!lateRefusal) {
+            // A stored surgery lends its stored duration, whatever its box
+            // shows before "Módosít"; a surgery still to be stored lends the
+            // box's, which its save then writes over with what it stores.
+            if (row.mido && row.mkod && !form.newEpisode)
+                if (auto stored = storedSurgeryDuration(entered, form.azonosito, *row.mkod, ctx.aktmutet))
+                    row.mido = *stored;
+            writeRow(items.recordset(), row);
+            if (added)
+                *added = episode::EntryItem{sqlite3_last_insert_rowid(entered.handle()), row.azonosito, row.rkod,
+                                            row.rmen};
+            write.commit();
+        }
+    }
+    // Told once the write lock is let go.
+    if (lateRefusal) {
+        refuse(*lateRefusal);
+        showEpisodeItems(items, form.azonosito);
+        return AddOutcome::Refused;
+    }
     return AddOutcome::Stored;
 }
 
-ItemDeletion deleteSelectedItem(DataConnection& items)
+ItemDeletion deleteSelectedItem(DataConnection& items, const std::optional<episode::EpisodeOnShow>* stored)
 {
     Recordset& rs = items.recordset();
     if (rs.recordCount() == 0) {
@@ -233,6 +263,11 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
     // it is still stored as shown. Read before the question, so that an item
     // already gone, or a file another program holds, is refused without
     // asking (the step has then had its one wait for the file).
+    Database& entered = *items.database();
+    if (!storedEpisodeHolds(entered, stored)) {
+        refuseGone(episode::kItemDeleteEpisodeGone);
+        return ItemDeletion::EpisodeGone;
+    }
     const QVector<QVariant> shown = rs.shownRow();
     if (!rs.storedAsShown(shown))
         throw platform::db::DbError::rowGone(items.database()->path());
@@ -242,7 +277,20 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
         return ItemDeletion::Declined;
 
     const int position = rs.absolutePosition();
-    rs.deleteCurrent(shown);
+    bool gone = false;
+    {
+        // Asked again after the question, where the item is deleted.
+        Database::Transaction write(entered);
+        gone = !storedEpisodeHolds(entered, stored);
+        if (!gone) {
+            rs.deleteCurrent(shown);
+            write.commit();
+        }
+    }
+    if (gone) {
+        refuseGone(episode::kItemDeleteEpisodeGone);
+        return ItemDeletion::EpisodeGone;
+    }
     const int remaining = rs.recordCount();
     if (remaining > 0) {
         if (position >= remaining)
@@ -253,7 +301,8 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
     return ItemDeletion::Deleted;
 }
 
-bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito)
+bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito,
+                           const std::optional<episode::EpisodeOnShow>* stored)
 {
     Recordset& rs = surgeries.recordset();
     if (!rs.hasCurrent() || !surgeries.database())
@@ -262,28 +311,44 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
     // it goes only while it is still stored as shown.
     const QVector<QVariant> shown = rs.shownRow();
     const QVariant shownEpisode = shown.value(rs.fieldIndex(QStringLiteral("Azonosito")));
+    // Only a surgery of the episode on show: the connection may still list
+    // the surgeries of an episode shown before.
+    if (azonosito.trimmed().isEmpty()
+        || (shownEpisode.isValid() && shownEpisode.toString().trimmed() != azonosito.trimmed()))
+        return false;
+    Database& db = *surgeries.database();
+    // Nor of an episode no longer stored, or of another patient stored
+    // under its identifier meanwhile.
+    if (!storedEpisodeHolds(db, stored)) {
+        refuseGone(episode::kSurgeryDeleteEpisodeGone);
+        return false;
+    }
     // A row that reads as deleted (another program deleted it, or its key
     // now names another episode's surgery or another row) is no surgery to
     // delete, nor to ask about.
     if (!shownEpisode.isValid() || !rs.storedAsShown(shown))
         throw platform::db::DbError::rowGone(surgeries.database()->path());
-    // Only a surgery of the episode on show: the connection may still list
-    // the surgeries of an episode shown before.
-    if (shownEpisode.toString().trimmed() != azonosito.trimmed() || azonosito.trimmed().isEmpty())
-        return false;
     if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
                          QStringLiteral("Kérdés"))
         != platform::MsgResult::Yes)
         return false;
 
     const QString mkod = shown.value(rs.fieldIndex(QStringLiteral("MKod"))).toString();
-    Database& db = *surgeries.database();
+    bool gone = false;
     {
         Database::Transaction transaction(db);
-        rs.deleteCurrent(shown);
-        db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
-                    + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
-        transaction.commit();
+        // Asked again after the question, where the surgery is deleted.
+        gone = !storedEpisodeHolds(db, stored);
+        if (!gone) {
+            rs.deleteCurrent(shown);
+            db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
+                        + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
+            transaction.commit();
+        }
+    }
+    if (gone) {
+        refuseGone(episode::kSurgeryDeleteEpisodeGone);
+        return false;
     }
     showSurgeryItems(items, azonosito, mkod);
     return true;
