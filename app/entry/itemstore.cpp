@@ -240,7 +240,6 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     // Told once the write lock is let go.
     if (lateRefusal) {
         refuse(*lateRefusal);
-        showEpisodeItems(items, form.azonosito);
         return AddOutcome::Refused;
     }
     return AddOutcome::Stored;
