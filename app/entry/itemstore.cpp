@@ -69,7 +69,8 @@ std::optional<Refusal> episodeRefusal(Database& entered, const AddForm& form)
                        QStringLiteral("Hiba!"), platform::Critical};
     // A stored episode takes items while it is the one on show: another
     // patient stored under its identifier meanwhile is not.
-    if (!form.newEpisode && !(stored && form.onShow && form.onShow->azonosito == id && episode::stillOnShow(entered, form.onShow)))
+    if (!form.newEpisode
+        && !(form.onShow && form.onShow->azonosito == id && episode::stillOnShow(entered, form.onShow)))
         return Refusal{episode::kItemAddEpisodeGone, QStringLiteral("Hiba!"), platform::Critical};
     return std::nullopt;
 }
@@ -258,15 +259,17 @@ ItemDeletion deleteSelectedItem(DataConnection& items, const std::optional<episo
                          QStringLiteral("Figyelmeztetés"));
         return ItemDeletion::NoneSelected;
     }
-    // The item asked about is the one the grid showed: it goes only while
-    // it is still stored as shown. Read before the question, so that an item
-    // already gone, or a file another program holds, is refused without
-    // asking (the step has then had its one wait for the file).
+    // Items of an episode no longer stored, or of another patient stored
+    // under its identifier meanwhile, are not asked about.
     Database& entered = *items.database();
     if (!storedEpisodeHolds(entered, stored)) {
         refuseGone(episode::kItemDeleteEpisodeGone);
         return ItemDeletion::EpisodeGone;
     }
+    // The item asked about is the one the grid showed: it goes only while
+    // it is still stored as shown. Read before the question, so that an item
+    // already gone, or a file another program holds, is refused without
+    // asking (the step has then had its one wait for the file).
     const QVector<QVariant> shown = rs.shownRow();
     if (!rs.storedAsShown(shown))
         throw platform::db::DbError::rowGone(items.database()->path());

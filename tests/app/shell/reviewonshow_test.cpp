@@ -33,8 +33,9 @@ using platform::MsgResult;
 // drug 12 booked to its surgery 12 in the first slot.
 void storeThreeEpisodes(platform::db::Database& entered, bool surgical)
 {
-    entered.execScript("delete from alap; delete from Ráfkódok;"
-                       "insert into intadatok (int_kod, Int_neve) values ('1234', 'Városi Kórház');");
+    entered.execScript(QStringLiteral("delete from alap; delete from Ráfkódok; delete from intadatok;")
+                       + (surgical ? "delete from műtétek;" : "")
+                       + "insert into intadatok (int_kod, Int_neve) values ('1234', 'Városi Kórház');");
     for (int id = 1; id <= 3; ++id) {
         const QString azonosito = QString::number(id);
         entered.exec(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido,"
