@@ -19,7 +19,6 @@
 #include "tests/support/otherprogram.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <functional>
