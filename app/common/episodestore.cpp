@@ -599,4 +599,26 @@ int EpisodeStore::deleteEntryItems(const EntryItems& entryItems, qint64 reserved
     return removed;
 }
 
+std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(EpisodeOnShow& onShow,
+                                                                       const EpisodeChanges& changes)
+{
+    if (changes.azonosito != onShow.azonosito)
+        return std::nullopt;
+    // A look that writes nothing takes no write lock: one statement reads.
+    // Items whose copies of their surgeries' durations went stale are still
+    // written, as by any save.
+    if (changes.isEmpty()
+        && !(m_surgeries && entry::itemDurationsDiffer(*m_db, QString::number(changes.azonosito))))
+        return stillOnShow(*m_db, onShow) ? std::optional(changes.slotRows) : std::nullopt;
+    Database::Transaction tx(*m_db);
+    if (!stillOnShow(*m_db, onShow))
+        return std::nullopt;
+    const auto rows = modify(changes);
+    tx.commit();
+    for (const auto& [column, value] : changes.fields)
+        if (column == QLatin1String("T_szam"))
+            onShow.registerNumber = value.toString();
+    return rows;
+}
+
 } // namespace episode

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/common/entryitem.h"
+#include "app/common/episodeonshow.h"
 #include "app/common/episoderules.h"
 #include "app/common/konvmapping.h"
 #include "app/common/programinfo.h"
@@ -282,6 +283,12 @@ public:
     // waiting for their slot's row are kept while the slot stands for none.
     static LoadedEpisode loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
                                            const std::array<qint64, kSlotCount>& rows);
+
+    // modify(), only while the episode stored under the identifier is still
+    // the one on show (stillOnShow), checked in the same transaction; none,
+    // with nothing written, when it is not. Changes without a write only
+    // check. The register number written becomes the one on show.
+    std::optional<std::array<qint64, kSlotCount>> modifyOnShow(EpisodeOnShow& onShow, const EpisodeChanges& changes);
 
     std::optional<EpisodeRow> load(qint64 azonosito) const;
     // The converted record of a key in `konv` as stored now; none when it is

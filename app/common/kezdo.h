@@ -27,6 +27,7 @@
 #pragma once
 
 #include "app/common/entryitem.h"
+#include "app/common/episodeonshow.h"
 #include "platform/ui/events.h"
 
 #include <QMainWindow>
@@ -560,10 +561,20 @@ public:
     void refreshEpisodeWalk();
     // Writes what the clerk changed on the episode on show since it was
     // loaded, nothing when nothing changed; throws as EpisodeStore::modify.
-    void modifyShownEpisode(const episode::EpisodeForm& form);
+    // False, with nothing written, when the episode stored under the
+    // identifier is no longer the one on show (storedOnShow()).
+    bool modifyShownEpisode(const episode::EpisodeForm& form);
     // The episode on show as olvasdata3t put it on screen, kept up to date
     // by each modification; none while no stored episode is on show.
     std::shared_ptr<episode::LoadedEpisode> loadedEpisode;
+    // The stored episode on show, as a review's load or a save put it there;
+    // none while the form shows no stored episode. Every step on a stored
+    // episode (modification, item add and delete, surgery delete,
+    // certificate) acts only while it is still the episode stored under its
+    // identifier (episode::stillOnShow).
+    std::optional<episode::EpisodeOnShow> episodeOnShow;
+    // That episode while the form shows its identifier; none otherwise.
+    std::optional<episode::EpisodeOnShow> storedOnShow() const;
     // Loading, review, find by register number.
     void olvasdata3t();
     void showEpisodeHeader(const episode::EpisodeRow& r);

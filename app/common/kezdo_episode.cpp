@@ -291,6 +291,7 @@ void kezdo::describeEntry(entry::AddForm& form) const
 {
     form.newEpisode = entersNewEpisode();
     form.reservesIdentifier = form.newEpisode && entryReserved == 0;
+    form.onShow = storedOnShow();
 }
 
 void kezdo::keepEntryItem(const entry::AddForm& form, const EntryItem& added)
@@ -389,6 +390,7 @@ void kezdo::fel_Click()
 void kezdo::uresit()
 {
     startNewEntry();
+    episodeOnShow.reset();
     Label1->setText(QString::number(episodeStore(*this).nextIdentifier()));
 
     if (!SSCheck4->isChecked()) {
@@ -1023,6 +1025,9 @@ QString kezdo::showSavedEpisode(qint64 given)
     entryReserved = 0;
     entryStored = true;
     const QString id = QString::number(given);
+    // The episode just stored is the one on show: its certificate and the
+    // items added to it from now on are its own.
+    episodeOnShow = storedEpisode(*enteredData(), given);
     const bool renumbered = Label1->text().trimmed() != id;
     Label1->setText(id);
     showItemsOf(id);
@@ -1044,16 +1049,14 @@ void kezdo::SSCommand30_Click()
             if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Modosit, confirmed)))
                 return;
 
-            // The episode modified is the one shown, found by its identifier.
-            if (!episodeStore(*this).episodeExists(rowFromForm(form).azonosito)) {
-                platform::msgBox(QStringLiteral("A módosítandó adatlap nincs felvéve! Nem lehet módosítani!"),
-                                 platform::Critical, QStringLiteral("Hiba"));
-                return;
-            }
             // Surgeries beyond the ten the slots show are in no slot, so they stay
             // as stored, like any other surgery whose code the clerk took out.
             try {
-                modifyShownEpisode(form);
+                // The episode modified is the one shown, while it is stored.
+                if (!modifyShownEpisode(form)) {
+                    platform::msgBox(kModifiedEpisodeGone, platform::Critical, QStringLiteral("Hiba"));
+                    return;
+                }
             } catch (const SaveError& e) {
                 platform::msgBox(notChanged + QLatin1Char('\n') + e.message(), platform::Critical,
                                  QStringLiteral("Hiba"));
@@ -1069,18 +1072,34 @@ void kezdo::SSCommand30_Click()
 // may have changed the episode while it was on show, and the form's older
 // values must not overwrite that. A form that no load put on screen has
 // nothing to be compared with, and is not written.
-void kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
+bool kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
 {
     if (!loadedEpisode || loadedEpisode->form.identifier != form.identifier)
         throw SaveError(QStringLiteral("A módosítandó adatlap nincs betöltve!"));
     EpisodeStore store = episodeStore(*this);
     const EpisodeChanges changes = store.changesSinceLoad(*loadedEpisode, form);
-    const auto rows = store.modify(changes);
+    // Another patient stored meanwhile under the identifier is not written
+    // to, nor is an untouched form told stored.
+    if (!episodeOnShow || episodeOnShow->azonosito != changes.azonosito)
+        return false;
+    const auto rows = store.modifyOnShow(*episodeOnShow, changes);
+    if (!rows)
+        return false;
     if (changes.isEmpty())
-        return;
+        return true;
     // The next modification starts from what is stored now: what was
     // written, and the rows of blanked slots, which stay.
-    *loadedEpisode = EpisodeStore::loadedAfterModify(*loadedEpisode, form, rows);
+    *loadedEpisode = EpisodeStore::loadedAfterModify(*loadedEpisode, form, *rows);
+    return true;
+}
+
+std::optional<EpisodeOnShow> kezdo::storedOnShow() const
+{
+    bool number = false;
+    const qint64 id = Label1->text().trimmed().toLongLong(&number);
+    if (!number || !episodeOnShow || episodeOnShow->azonosito != id)
+        return std::nullopt;
+    return episodeOnShow;
 }
 
 // After a save the form shows what was stored: a blank sequence number and
@@ -1156,6 +1175,9 @@ void kezdo::olvasdata3t()
         return;
     }
     const EpisodeRow r = episodeFromRecord(rs);
+    // The row read is the episode on show, whoever is stored under its
+    // identifier later.
+    episodeOnShow = EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(), rs.value(QStringLiteral("T_szam")).toString()};
     showEpisodeHeader(r);
     // The ward program's callers say whether the episode counts as stored.
     if (!ward)

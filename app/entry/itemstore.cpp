@@ -68,10 +68,24 @@ std::optional<Refusal> episodeRefusal(Database& entered, const AddForm& form)
     if (form.newEpisode && stored)
         return Refusal{QStringLiteral("Ezt az azonosítót már egy felvett adatlap kapta meg! Tételt nem lehet hozzáadni!"),
                        QStringLiteral("Hiba!"), platform::Critical};
-    if (!form.newEpisode && !stored)
-        return Refusal{QStringLiteral("Az adatlap nincs felvéve! Tételt nem lehet hozzáadni!"), QStringLiteral("Hiba!"),
-                       platform::Critical};
+    // A stored episode takes items while it is the one on show: another
+    // patient stored under its identifier meanwhile is not.
+    if (!form.newEpisode
+        && !(form.onShow && form.onShow->azonosito == id && episode::stillOnShow(entered, form.onShow)))
+        return Refusal{episode::kItemAddEpisodeGone, QStringLiteral("Hiba!"), platform::Critical};
     return std::nullopt;
+}
+
+// The stored episode of a delete is still the one on show; none given: the
+// items are a new entry's, which no stored episode owns.
+bool storedEpisodeHolds(Database& entered, const std::optional<episode::EpisodeOnShow>* stored)
+{
+    return !stored || episode::stillOnShow(entered, *stored);
+}
+
+void refuseGone(const QString& refusal)
+{
+    platform::msgBox(refusal, platform::Critical, QStringLiteral("Hiba!"));
 }
 
 } // namespace
@@ -223,34 +237,47 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
         ctx.slotDuration = slotView.durationText(slot);
     }
     ItemRow row = makeItemRow(tab, *code, ctx);
-    // A stored surgery lends its stored duration, whatever its box shows
-    // before "Módosít"; a surgery still to be stored lends the box's, which
-    // its save then writes over with what it stores.
-    if (tie && row.mkod) {
-        row.azonB = tie->azonB;
-        row.mido = tie->duration;
-    } else if (row.mido && row.mkod && !form.newEpisode) {
-        if (auto stored = storedSurgeryDuration(*items.database(), form.azonosito, *row.mkod, ctx.aktmutet))
-            row.mido = *stored;
-    }
+    Database& entered = *items.database();
+    std::optional<Refusal> lateRefusal;
     qint64 rowid = 0;
-    if (reserving) {
-        // Reserved and written together: another entry may have reserved
-        // the identifier since it was chosen, and a kill after the write
-        // leaves an item no later episode is given.
-        Database::Transaction tx(*items.database());
-        row.azonosito = QString::number(
-            episode::EpisodeStore(items.database()).reserveIdentifier(form.azonosito.toLongLong()));
-        writeRow(items.recordset(), row);
-        rowid = sqlite3_last_insert_rowid(items.database()->handle());
-        tx.commit();
-        if (row.azonosito != form.azonosito) {
-            showEpisodeItems(items, row.azonosito);
-            items.recordset().moveLast();
+    {
+        // Written in one transaction with the checks it rests on: the
+        // episode checked before the questions may have gone while one was
+        // open, and another entry may have reserved the identifier since it
+        // was chosen (a kill after the write then leaves an item that no
+        // later episode is given).
+        Database::Transaction write(entered);
+        if (reserving)
+            row.azonosito = QString::number(
+                episode::EpisodeStore(items.database()).reserveIdentifier(form.azonosito.toLongLong()));
+        else
+            lateRefusal = episodeRefusal(entered, form);
+        if (!lateRefusal) {
+            // A stored surgery lends its stored duration, whatever its box
+            // shows before "Módosít"; a surgery still to be stored lends the
+            // box's, which its save then writes over with what it stores.
+            if (tie)
+                tie = surgeryRowTie(entered, form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
+            if (tie && row.mkod) {
+                row.azonB = tie->azonB;
+                row.mido = tie->duration;
+            } else if (row.mido && row.mkod && !form.newEpisode) {
+                if (auto stored = storedSurgeryDuration(entered, form.azonosito, *row.mkod, ctx.aktmutet))
+                    row.mido = *stored;
+            }
+            writeRow(items.recordset(), row);
+            rowid = sqlite3_last_insert_rowid(entered.handle());
+            write.commit();
         }
-    } else {
-        writeRow(items.recordset(), row);
-        rowid = sqlite3_last_insert_rowid(items.database()->handle());
+    }
+    // Told once the write lock is let go.
+    if (lateRefusal) {
+        refuse(*lateRefusal);
+        return AddOutcome::Refused;
+    }
+    if (reserving && row.azonosito != form.azonosito) {
+        showEpisodeItems(items, row.azonosito);
+        items.recordset().moveLast();
     }
     if (added)
         *added = episode::EntryItem{rowid, row.azonosito, row.rkod, row.rmen};
@@ -259,7 +286,7 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     return AddOutcome::Stored;
 }
 
-ItemDeletion deleteSelectedItem(DataConnection& items)
+ItemDeletion deleteSelectedItem(DataConnection& items, const std::optional<episode::EpisodeOnShow>* stored)
 {
     Recordset& rs = items.recordset();
     if (rs.recordCount() == 0) {
@@ -271,6 +298,13 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
         platform::msgBox(QStringLiteral("Nincs kijelölt tétel!"), platform::Critical,
                          QStringLiteral("Figyelmeztetés"));
         return ItemDeletion::NoneSelected;
+    }
+    // Items of an episode no longer stored, or of another patient stored
+    // under its identifier meanwhile, are not asked about.
+    Database& entered = *items.database();
+    if (!storedEpisodeHolds(entered, stored)) {
+        refuseGone(episode::kItemDeleteEpisodeGone);
+        return ItemDeletion::EpisodeGone;
     }
     // The item asked about is the one the grid showed: it goes only while
     // it is still stored as shown. Read before the question, so that an item
@@ -285,7 +319,20 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
         return ItemDeletion::Declined;
 
     const int position = rs.absolutePosition();
-    rs.deleteCurrent(shown);
+    bool gone = false;
+    {
+        // Asked again after the question, where the item is deleted.
+        Database::Transaction write(entered);
+        gone = !storedEpisodeHolds(entered, stored);
+        if (!gone) {
+            rs.deleteCurrent(shown);
+            write.commit();
+        }
+    }
+    if (gone) {
+        refuseGone(episode::kItemDeleteEpisodeGone);
+        return ItemDeletion::EpisodeGone;
+    }
     const int remaining = rs.recordCount();
     if (remaining > 0) {
         if (position >= remaining)
@@ -296,7 +343,8 @@ ItemDeletion deleteSelectedItem(DataConnection& items)
     return ItemDeletion::Deleted;
 }
 
-bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito)
+bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito,
+                           const std::optional<episode::EpisodeOnShow>* stored)
 {
     Recordset& rs = surgeries.recordset();
     if (!rs.hasCurrent() || !surgeries.database())
@@ -305,31 +353,47 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
     // it goes only while it is still stored as shown.
     const QVector<QVariant> shown = rs.shownRow();
     const QVariant shownEpisode = shown.value(rs.fieldIndex(QStringLiteral("Azonosito")));
+    // Only a surgery of the episode on show: the connection may still list
+    // the surgeries of an episode shown before.
+    if (azonosito.trimmed().isEmpty()
+        || (shownEpisode.isValid() && shownEpisode.toString().trimmed() != azonosito.trimmed()))
+        return false;
+    Database& db = *surgeries.database();
+    // Nor of an episode no longer stored, or of another patient stored
+    // under its identifier meanwhile.
+    if (!storedEpisodeHolds(db, stored)) {
+        refuseGone(episode::kSurgeryDeleteEpisodeGone);
+        return false;
+    }
     // A row that reads as deleted (another program deleted it, or its key
     // now names another episode's surgery or another row) is no surgery to
     // delete, nor to ask about.
     if (!shownEpisode.isValid() || !rs.storedAsShown(shown))
         throw platform::db::DbError::rowGone(surgeries.database()->path());
-    // Only a surgery of the episode on show: the connection may still list
-    // the surgeries of an episode shown before.
-    if (shownEpisode.toString().trimmed() != azonosito.trimmed() || azonosito.trimmed().isEmpty())
-        return false;
     if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
                          QStringLiteral("Kérdés"))
         != platform::MsgResult::Yes)
         return false;
 
     const QString mkod = shown.value(rs.fieldIndex(QStringLiteral("MKod"))).toString();
-    Database& db = *surgeries.database();
+    bool gone = false;
     {
         Database::Transaction transaction(db);
-        // The surgeries after it move up a place: their items go with them.
-        const QList<ItemTie> ties = itemTies(db, azonosito);
-        rs.deleteCurrent(shown);
-        db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
-                    + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
-        keepItemTies(db, azonosito, ties);
-        transaction.commit();
+        // Asked again after the question, where the surgery is deleted.
+        gone = !storedEpisodeHolds(db, stored);
+        if (!gone) {
+            // The surgeries after it move up a place: their items go with them.
+            const QList<ItemTie> ties = itemTies(db, azonosito);
+            rs.deleteCurrent(shown);
+            db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
+                        + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
+            keepItemTies(db, azonosito, ties);
+            transaction.commit();
+        }
+    }
+    if (gone) {
+        refuseGone(episode::kSurgeryDeleteEpisodeGone);
+        return false;
     }
     showSurgeryItems(items, azonosito, mkod);
     return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/common/entryitem.h"
+#include "app/common/episodeonshow.h"
 #include "app/entry/itemrules.h"
 #include "app/entry/slots.h"
 
@@ -67,6 +68,10 @@ struct AddForm {
     // under, which is the one on show only while no other entry or episode
     // has taken it (EpisodeStore::reserveIdentifier).
     bool reservesIdentifier = false;
+    // The stored episode on show, as it was put on show: an item for a
+    // stored episode goes under it only while it is still the episode
+    // stored under the identifier (episode::stillOnShow).
+    std::optional<episode::EpisodeOnShow> onShow;
 };
 
 enum class AddOutcome {
@@ -81,7 +86,9 @@ enum class AddOutcome {
 // whose identifier no stored episode has taken), the current
 // slot from the highlight (aktell), the drug tab's duration check of all ten
 // slots, the duplicate question, then quantity and code. `hibajel` receives
-// the result of the duration check. On Stored the items connection shows
+// the result of the duration check. Whether the identifier may take items is
+// asked again where the item is written, after the questions: an episode
+// deleted or replaced while a question was open takes nothing. On Stored the items connection shows
 // the episode's items with the new row as its last, and `added` (when
 // given) receives that row as written: for a new episode the form keeps it,
 // as the item belongs to the entry whatever becomes of the identifier. A
@@ -95,14 +102,19 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
                    const std::shared_ptr<platform::db::Database>& codeTables,
                    const AddForm& shownForm, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
 
-enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted };
+enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted, EpisodeGone };
 
 // Deletes the selected item of the items connection after asking; the
 // selection then stands on the row that followed it, or on the new last row.
+// Given the stored episode whose items the connection shows (`stored`, none
+// inside when none is known), the item goes only while that episode is still
+// the one on show, checked before asking and again inside the delete;
+// otherwise the clerk is told so and nothing is deleted (EpisodeGone).
 // An item no longer stored as one of the connection's rows (another program
 // deleted it, or its key now names another episode's item) is a DbError
 // (isRowGone): nothing is deleted and the connection shows what it showed.
-ItemDeletion deleteSelectedItem(platform::db::DataConnection& items);
+ItemDeletion deleteSelectedItem(platform::db::DataConnection& items,
+                                const std::optional<episode::EpisodeOnShow>* stored = nullptr);
 
 // Deletes the selected surgery of the surgeries connection together with
 // every item of the episode booked under its code (whatever the slot), after
@@ -111,9 +123,14 @@ ItemDeletion deleteSelectedItem(platform::db::DataConnection& items);
 // selected surgery, the selected one is not of the episode `azonosito`, or
 // the clerk said No. A selected row that is no longer stored as a surgery
 // of the set is a DbError (isRowGone), as is any failure; then nothing
-// was deleted and the connection shows what it showed.
+// was deleted and the connection shows what it showed. Given the stored
+// episode on show (`stored`, none inside when none is known), the surgery
+// goes only while that episode is still the one stored under `azonosito`,
+// checked before asking and again inside the delete; otherwise the clerk is
+// told so and nothing is deleted.
 bool deleteSelectedSurgery(platform::db::DataConnection& surgeries, platform::db::DataConnection& items,
-                           const QString& azonosito);
+                           const QString& azonosito,
+                           const std::optional<episode::EpisodeOnShow>* stored = nullptr);
 
 // Runs a code search on the kind's connection: true when it found rows (the
 // connection then holds them); otherwise the connection is left on the empty

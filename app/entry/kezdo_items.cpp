@@ -449,7 +449,8 @@ void kezdo::SSCommand24_Click()
 {
     // A refused delete leaves the items grid as it was: the set keeps its
     // rows and its selected row when nothing was deleted.
-    runDataAction([this] { entry::deleteSelectedItem(*Data8); });
+    const std::optional<episode::EpisodeOnShow> onShow = storedOnShow();
+    runDataAction([&] { entry::deleteSelectedItem(*Data8, !entersNewEpisode() ? &onShow : nullptr); });
 }
 
 // ---- code search -------------------------------------------------------------
@@ -606,7 +607,8 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
         // A refused delete leaves the surgeries and the form as they were:
         // the rolled-back delete puts the surgery back where it stood.
         bool deleted = false;
-        runDataAction([&] { deleted = entry::deleteSelectedSurgery(*Data6, *Data8, Label1->text()); });
+        const std::optional<episode::EpisodeOnShow> onShow = storedOnShow();
+        runDataAction([&] { deleted = entry::deleteSelectedSurgery(*Data6, *Data8, Label1->text(), &onShow); });
         if (deleted) {
             DBGrid4->hide();
             // Reload the episode on show, even when something moved the

@@ -396,15 +396,13 @@ void WardMain::SSCommand1_Click()
     qint64 given = 0;
     try {
         if (plan.step == ward::SaveStep::Modify) {
-            // The episode modified is the one on show, found by its
+            // Only what the clerk changed since the load is written, and
+            // only while the episode on show is the one stored under its
             // identifier, wherever a list or an export left the walk.
-            if (!store.episodeExists(episode::rowFromForm(form).azonosito)) {
-                platform::msgBox(QStringLiteral("A módosítandó adatlap nincs felvéve! Nem lehet módosítani!"),
-                                 platform::Critical, QStringLiteral("Hiba"));
+            if (!w.modifyShownEpisode(form)) {
+                platform::msgBox(episode::kModifiedEpisodeGone, platform::Critical, QStringLiteral("Hiba"));
                 return;
             }
-            // Only what the clerk changed since the load is written.
-            w.modifyShownEpisode(form);
         } else {
             std::optional<episode::KonvRecord> konv;
             std::optional<episode::KonvMark> mark;

@@ -1,5 +1,6 @@
 #include "app/windows/nyomtatmodul.h"
 
+#include "app/common/episodeonshow.h"
 #include "app/common/episoderules.h"
 #include "app/common/episodestore.h"
 #include "app/common/kezdo.h"
@@ -375,53 +376,68 @@ void tanusitvanynyom(kezdo& w)
     const QString id = w.Label1->text().trimmed();
     certificate::Data d;
 
-    // The button lets only a stored episode through; one that another
-    // program deleted since is no longer there to certify.
-    const std::optional<episode::EpisodeRow> stored =
-        episode::EpisodeStore(w.enteredData(), nullptr, w.program()).load(id.toLongLong());
-    if (!stored) {
-        platform::msgBox(QStringLiteral("Még nem került az adatlap felvételre!Nem lehet nyomtatni!"),
-                         platform::Critical, QStringLiteral("Figyelmezetetés"));
-        return;
-    }
-    fillHeader(d, *stored);
+    // The episode, its items, its institution and its ward are read as one
+    // whole, and only while the episode stored under the identifier is the
+    // one on show: never another patient's stored there meanwhile, nor a
+    // header of one episode with the items of another.
+    platform::db::Database& entered = *w.enteredData();
+    const std::optional<episode::EpisodeOnShow> onShow = w.storedOnShow();
+    QString refusal;
+    {
+        platform::db::Database::ReadTransaction read(entered);
+        refusal = [&]() -> QString {
+            if (!episode::stillOnShow(entered, onShow))
+                return episode::kCertificateEpisodeGone;
+            const std::optional<episode::EpisodeRow> stored =
+                episode::EpisodeStore(w.enteredData(), nullptr, w.program()).load(id.toLongLong());
+            if (!stored)
+                return episode::kCertificateEpisodeGone;
+            fillHeader(d, *stored);
 
-    w.Data9->refresh();
-    auto& institutions = w.Data9->recordset();
-    if (institutions.recordCount() < 1 ||
-        !institutions.findFirst(QStringLiteral("Int_kod= ?"), {d.institutionCode.trimmed()})) {
-        refuse(w, QStringLiteral("Intézetnév hiba!"), id);
-        return;
-    }
-    d.institutionName = institutions.text(QStringLiteral("Int_neve")).trimmed();
+            w.Data9->refresh();
+            auto& institutions = w.Data9->recordset();
+            if (institutions.recordCount() < 1
+                || !institutions.findFirst(QStringLiteral("Int_kod= ?"), {d.institutionCode.trimmed()}))
+                return QStringLiteral("Intézetnév hiba!");
+            d.institutionName = institutions.text(QStringLiteral("Int_neve")).trimmed();
 
-    // Read afresh, like the institution: a ward the list did not hold when
-    // the mode began is found all the same.
-    w.Data2->refresh();
-    auto& wards = w.Data2->recordset();
-    if (wards.recordCount() < 1 || !wards.findFirst(QStringLiteral("Okod= ?"), {d.wardCode})) {
-        refuse(w, QStringLiteral("Osztálynév hiba!"), id);
+            // Read afresh, like the institution: a ward the list did not
+            // hold when the mode began is found all the same.
+            w.Data2->refresh();
+            auto& wards = w.Data2->recordset();
+            if (wards.recordCount() < 1 || !wards.findFirst(QStringLiteral("Okod= ?"), {d.wardCode}))
+                return QStringLiteral("Osztálynév hiba!");
+            d.wardName = wards.text(QStringLiteral("Megnevezés")).trimmed();
+
+            // The item list of the main window shows the certificate's
+            // selection afterwards.
+            w.Data8->setRecordSource(
+                QStringLiteral("select * from Ráfkódok where Azonosito= ? order by ") + variant.itemOrder, {id});
+            w.Data8->refresh();
+            auto& items = w.Data8->recordset();
+            if (items.recordCount() > 0) {
+                for (items.moveFirst(); !items.eof(); items.moveNext()) {
+                    certificate::Item it{items.text(QStringLiteral("Rkod")), items.text(QStringLiteral("Rmegnevezés")),
+                                         items.text(QStringLiteral("Me")), items.text(QStringLiteral("Rmen")),
+                                         items.text(QStringLiteral("Tipus")), QString()};
+                    if (!ward)
+                        it.mkod = items.text(QStringLiteral("Mkod")).trimmed();
+                    d.items.push_back(it);
+                }
+            }
+            return QString();
+        }();
+    }
+    // Told once the file is let go.
+    if (refusal == episode::kCertificateEpisodeGone) {
+        platform::msgBox(refusal, platform::Critical, QStringLiteral("Figyelmezetetés"));
         return;
     }
-    d.wardName = wards.text(QStringLiteral("Megnevezés")).trimmed();
+    if (!refusal.isEmpty()) {
+        refuse(w, refusal, id);
+        return;
+    }
     d.today = platform::shortDateText(platform::Clock::today());
-
-    // The item list of the main window shows the certificate's selection
-    // afterwards.
-    w.Data8->setRecordSource(QStringLiteral("select * from Ráfkódok where Azonosito= ? order by ") + variant.itemOrder,
-                             {id});
-    w.Data8->refresh();
-    auto& items = w.Data8->recordset();
-    if (items.recordCount() > 0) {
-        for (items.moveFirst(); !items.eof(); items.moveNext()) {
-            certificate::Item it{items.text(QStringLiteral("Rkod")), items.text(QStringLiteral("Rmegnevezés")),
-                                 items.text(QStringLiteral("Me")), items.text(QStringLiteral("Rmen")),
-                                 items.text(QStringLiteral("Tipus")), QString()};
-            if (!ward)
-                it.mkod = items.text(QStringLiteral("Mkod")).trimmed();
-            d.items.push_back(it);
-        }
-    }
     if (!ward && w.Data12) {
         auto& surgeries = w.Data12->recordset();
         QString last;

@@ -140,6 +140,9 @@ protected:
     {
         form.codeText = code;
         form.quantityText = quantity;
+        // A stored episode is on show as the window's load puts it there.
+        form.onShow = form.newEpisode ? std::nullopt
+                                      : episode::storedEpisode(*entered(), form.azonosito.toLongLong());
         return addItem(itemTab(tab), slotView, aktmutet, hibajel, *Data8, codes(), form);
     }
     QVariant stored(const QString& field, int row = 0)

@@ -1833,17 +1833,17 @@ TEST_P(SurgeryDelete, f8AfterTheErrorListReloadsTheEpisodeOnShowAndNeverAnother)
         boxes->clear();
         boxes->answer(MsgResult::Yes);
         pressF8();
-        EXPECT_EQ(count("select count(*) from műtétek where Azonosito = '3'"), 0) << "the surgery chosen goes";
         EXPECT_EQ(w.Label1->text(), "3");
         EXPECT_EQ(w.Label7->text(), "3");
         EXPECT_EQ(w.Text3->text(), "333333333");
         if (!c.episodeDeletedElsewhere) {
+            EXPECT_EQ(count("select count(*) from műtétek where Azonosito = '3'"), 0) << "the surgery chosen goes";
             EXPECT_EQ(boxes.texts(), QStringList{"Biztos törli?"});
             EXPECT_EQ(w.Text23->text(), "") << "reloaded without the surgery";
         } else {
-            EXPECT_EQ(boxes.texts(),
-                      (QStringList{"Biztos törli?", "A műtét törlődött, de az adatlap nem található a bejárt adatok "
-                                                    "között, ezért nem töltődött be újra!"}));
+            // A surgery of an episode no longer stored is not asked about.
+            EXPECT_EQ(count("select count(*) from műtétek where Azonosito = '3'"), 1);
+            EXPECT_EQ(boxes.texts(), QStringList{"Az adatlap nincs felvéve! Műtétet nem lehet törölni!"});
             EXPECT_EQ(w.Text23->text(), "12") << "the form stays as it was";
         }
         w.SSCommand2->click();
