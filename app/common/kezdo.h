@@ -489,11 +489,15 @@ public:
     // That record as it was taken into the form: the save stores its fields
     // and marks it only while its key still holds it.
     std::shared_ptr<const episode::KonvRecord> konvShown;
+    // The identifier this window's last save gave its new episode. The
+    // entry on show is stored once it shows that one; another program's
+    // episode stored under the identifier on show leaves it unsaved.
+    QString savedIdentifier;
     // Processing mode with a converted record on show.
     bool showsConvertedRecord() const;
     // Whether the current row of a record set over `konv` is the record on
     // show, its key and its fields (a key freed by another program may hold
-    // another record), with its episode not yet stored.
+    // another record), with its episode not yet stored by this window.
     bool isKonvOnShow(platform::db::Recordset& rs) const;
     // Moves the walk of converted records with `move` and takes the record
     // it lands on (Taken). Landing on the record on show changes nothing on

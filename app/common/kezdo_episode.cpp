@@ -584,6 +584,8 @@ void kezdo::Text3_Change()
 // is never stored under the identifier just used.
 void kezdo::takeKonvRow()
 {
+    // A record taken is a new entry, saved by nothing yet.
+    savedIdentifier.clear();
     if (ward)
         return ward->takeKonvRow();
     auto& rs = Data10->recordset();
@@ -619,9 +621,7 @@ bool kezdo::isKonvOnShow(platform::db::Recordset& rs) const
     }
     // Once stored, the episode on show is no longer the record's open
     // entry: reaching the record again starts a fresh one (another ward).
-    bool number = false;
-    const qint64 id = Label1->text().trimmed().toLongLong(&number);
-    return !(number && episodeStore(*this).episodeExists(id));
+    return Label1->text().trimmed() != savedIdentifier;
 }
 
 kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&)>& move)
@@ -970,6 +970,7 @@ QString kezdo::showSavedEpisode(qint64 given)
     entryItems.clear();
     const QString id = QString::number(given);
     const bool renumbered = Label1->text().trimmed() != id;
+    savedIdentifier = id;
     Label1->setText(id);
     showItemsOf(id);
     return renumbered ? kSaveSucceeded + QStringLiteral("\nAz azonosítót közben egy másik adatlap kapta meg, "

@@ -277,6 +277,7 @@ void WardMain::takeKonvRow()
     auto& rs = w.Data10->recordset();
     if (!rs.hasCurrent())
         return;
+    w.savedIdentifier.clear();
     w.konvOnShow = rs.bookmark();
     w.konvShown = std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs));
     w.showWardBoxFor(true);

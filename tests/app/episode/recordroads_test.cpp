@@ -469,6 +469,9 @@ TEST_P(RecordRoads, theSaveStoresAndMarksOnlyTheRecordOnShow)
 
 // A road that lands on the record on show keeps it as the clerk left it:
 // what was typed and the items booked.
+// Also when another program's entry has meanwhile stored its episode under
+// the identifier on show: the clerk's entry is still unsaved, and the road
+// neither asks nor removes its items.
 TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
 {
     kezdo& w = *window;
@@ -482,32 +485,40 @@ TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
         {"find of its own register number", [&] { find("111111111"); }},
         {"blank find", [&] { find(""); }},
     };
-    for (const Road& road : roads) {
-        startProcessing();
-        w.Text14->setText("7");
-        addDrug();
-        ASSERT_EQ(itemsOf("1"), 1) << road.name;
-        boxes->clear();
-        road.go();
-        EXPECT_EQ(itemsOf("1"), 1) << road.name;
-        EXPECT_EQ(w.Data8->recordset().recordCount(), 1) << road.name;
-        EXPECT_EQ(w.Text3->text(), "111111111") << road.name;
-        EXPECT_EQ(w.Text14->text(), "7") << road.name;
-        EXPECT_EQ(w.Label1->text(), "1") << road.name;
-        EXPECT_TRUE(boxes.texts().isEmpty()) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+    for (const bool taken : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + (taken ? ", identifier taken by another entry" : ""));
+            startProcessing();
+            w.Text14->setText("7");
+            addDrug();
+            ASSERT_EQ(itemsOf("1"), 1);
+            if (taken) {
+                entered()->exec("insert into alap (Azonosito, T_szam) values (1, '999999999')");
+                testsupport::OtherProgram(entered()->path()).run("update \"Utolso azonosito\" set UTOLSO = 1");
+            }
+            boxes->clear();
+            road.go();
+            EXPECT_EQ(itemsOf("1"), 1);
+            EXPECT_EQ(w.Text3->text(), "111111111");
+            EXPECT_EQ(w.Text14->text(), "7");
+            EXPECT_EQ(w.Label1->text(), "1");
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 
-        // The record is still the one the save stores and marks.
-        save();
-        EXPECT_TRUE(boxes.texts().contains(kSaved)) << road.name << ": " << boxes.texts().join(" | ").toStdString();
-        EXPECT_EQ(stored(1, "T_szam").toString(), "111111111") << road.name;
-        EXPECT_EQ(stored(1, "Tsor").toString(), "7") << road.name;
-        EXPECT_EQ(itemsOf("1"), 1) << road.name;
-        EXPECT_TRUE(processed(recordA)) << road.name;
-        w.SSCommand2->click();
-        startOver();
+            // The record is still the one the save stores and marks, with
+            // the entry's item.
+            const qint64 given = taken ? 2 : 1;
+            save();
+            EXPECT_TRUE(!boxes.texts().isEmpty() && boxes.texts().last().startsWith(kSaved))
+                << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(stored(given, "T_szam").toString(), "111111111");
+            EXPECT_EQ(stored(given, "Tsor").toString(), "7");
+            EXPECT_EQ(itemsOf(taken ? "2" : "1"), 1);
+            EXPECT_TRUE(processed(recordA));
+            w.SSCommand2->click();
+            startOver();
+        }
     }
 }
-
 
 // What another program holding the file leaves of an entry's items: a
 // "Vissza" it refuses keeps the entry up as it was and says why; a close it
