@@ -162,16 +162,26 @@ quint64 g_waitsRunOut = 0;
 struct Step {
     int depth = 0;
     bool waitedOut = false;
+    bool metHeld = false; // a statement of the step met a held file
 };
 thread_local Step t_step;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
-// When a statement outside any step last waited its whole time in vain: a
-// grid painting between the press and the release of the clerk's click.
-// The step the click then starts counts that wait as its own.
-thread_local std::optional<std::chrono::steady_clock::time_point> t_runOutOutsideStep;
+// When the file was last found held: a statement outside any step waited
+// its whole time in vain (a grid painting between the press and the
+// release of the clerk's click), or a step that had waited so ended (its
+// refusal dismissed, the window repainting behind the box). What follows
+// within a moment belongs to the same click: the step the click starts
+// counts that wait as its own, and a read outside any step (the repaint
+// after the refusal, a grid moving to the row clicked) gives up at once.
+thread_local std::optional<std::chrono::steady_clock::time_point> t_heldSeen;
 constexpr std::chrono::milliseconds kSameClick{1000};
+
+bool heldAMomentAgo(std::chrono::steady_clock::time_point now)
+{
+    return t_heldSeen && now - *t_heldSeen < kSameClick;
+}
 
 // Waits for a lock another connection holds, as the engine's own busy
 // timeout does, except that within one step only the first statement that
@@ -184,7 +194,11 @@ int busyHandler(void*, int attempt)
     const auto now = steady_clock::now();
     if (attempt == 0)
         t_busySince = now;
+    if (t_step.depth > 0)
+        t_step.metHeld = true;
     if (t_step.depth > 0 && t_step.waitedOut)
+        return 0;
+    if (t_step.depth == 0 && attempt == 0 && heldAMomentAgo(now))
         return 0;
     const auto waited = duration_cast<milliseconds>(now - t_busySince).count();
     if (waited >= g_busyTimeout) {
@@ -192,7 +206,7 @@ int busyHandler(void*, int attempt)
         if (t_step.depth > 0)
             t_step.waitedOut = true;
         else
-            t_runOutOutsideStep = steady_clock::now();
+            t_heldSeen = steady_clock::now();
         return 0;
     }
     // Short sleeps first: most locks another program takes last moments.
@@ -366,15 +380,22 @@ Database::OneWait::OneWait()
     if (t_step.depth++ == 0) {
         // A wait that ran out outside any step a moment ago was this step's
         // own, made by the repaint its click set off: it is not waited again.
-        const auto since = std::exchange(t_runOutOutsideStep, std::nullopt);
-        t_step.waitedOut = since && std::chrono::steady_clock::now() - *since < kSameClick;
+        t_step.waitedOut = heldAMomentAgo(std::chrono::steady_clock::now());
+        t_step.metHeld = false;
+        t_heldSeen.reset();
     }
 }
 
 Database::OneWait::~OneWait()
 {
-    if (--t_step.depth == 0)
+    if (--t_step.depth == 0) {
+        // The repaint after the step's refusal waits for nothing. A step
+        // that met no held file ends the moment.
+        if (t_step.waitedOut && t_step.metHeld)
+            t_heldSeen = std::chrono::steady_clock::now();
         t_step.waitedOut = false;
+        t_step.metHeld = false;
+    }
 }
 
 bool Database::OneWait::fileHeld()
