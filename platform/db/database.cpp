@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <utility>
 #include <iterator>
 #include <map>
@@ -162,51 +163,80 @@ quint64 g_waitsRunOut = 0;
 struct Step {
     int depth = 0;
     bool waitedOut = false;
-    bool metHeld = false; // a statement of the step met a held file
+    std::string heldFile; // the file that statement waited for
 };
 thread_local Step t_step;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
-// When the file was last found held: a statement outside any step waited
-// its whole time in vain (a grid painting between the press and the
-// release of the clerk's click), or a step that had waited so ended (its
-// refusal dismissed, the window repainting behind the box). What follows
-// within a moment belongs to the same click: the step the click starts
-// counts that wait as its own, and a read outside any step (the repaint
-// after the refusal, a grid moving to the row clicked) gives up at once.
-thread_local std::optional<std::chrono::steady_clock::time_point> t_heldSeen;
+// Which file was last found held, and when: a statement outside any step
+// waited its whole time for it in vain (a grid painting between the press
+// and the release of the clerk's click), or a step that had waited for it
+// so ended (its refusal dismissed, the window repainting behind the box).
+// What meets that file within a moment belongs to the same click: the
+// step the click starts counts that wait as its own, and a read outside any
+// step (the repaint after the refusal, a grid moving to the row clicked)
+// gives up at once.
+struct HeldSeen {
+    std::string file;
+    std::chrono::steady_clock::time_point at;
+};
+thread_local std::optional<HeldSeen> t_heldSeen;
 constexpr std::chrono::milliseconds kSameClick{1000};
 
-bool heldAMomentAgo(std::chrono::steady_clock::time_point now)
+bool heldAMomentAgo(std::chrono::steady_clock::time_point now, const std::string* file = nullptr)
 {
-    return t_heldSeen && now - *t_heldSeen < kSameClick;
+    return t_heldSeen && now - t_heldSeen->at < kSameClick && (!file || *file == t_heldSeen->file);
 }
+
+std::string mainFile(void* connection)
+{
+    const char* name = connection ? sqlite3_db_filename(static_cast<sqlite3*>(connection), "main") : nullptr;
+    return name ? std::string(name) : std::string();
+}
+
+} // namespace
+
+void fileAnswered(sqlite3* connection)
+{
+    if (t_heldSeen && t_heldSeen->file == mainFile(connection))
+        t_heldSeen.reset();
+}
+
+namespace {
 
 // Waits for a lock another connection holds, as the engine's own busy
 // timeout does, except that within one step only the first statement that
 // meets a held file waits: once it has waited its time and given up, the
 // file is taken for held for the rest of the step, and every later
 // statement of the step gives up at once.
-int busyHandler(void*, int attempt)
+int busyHandler(void* connection, int attempt)
 {
     using namespace std::chrono;
     const auto now = steady_clock::now();
     if (attempt == 0)
         t_busySince = now;
-    if (t_step.depth > 0)
-        t_step.metHeld = true;
     if (t_step.depth > 0 && t_step.waitedOut)
         return 0;
-    if (t_step.depth == 0 && attempt == 0 && heldAMomentAgo(now))
-        return 0;
+    if (attempt == 0) {
+        const std::string file = mainFile(connection);
+        if (heldAMomentAgo(now, &file)) {
+            if (t_step.depth > 0) {
+                t_step.waitedOut = true;
+                t_step.heldFile = file;
+            }
+            return 0;
+        }
+    }
     const auto waited = duration_cast<milliseconds>(now - t_busySince).count();
     if (waited >= g_busyTimeout) {
         ++g_waitsRunOut;
-        if (t_step.depth > 0)
+        if (t_step.depth > 0) {
             t_step.waitedOut = true;
-        else
-            t_heldSeen = steady_clock::now();
+            t_step.heldFile = mainFile(connection);
+        } else {
+            t_heldSeen = HeldSeen{mainFile(connection), steady_clock::now()};
+        }
         return 0;
     }
     // Short sleeps first: most locks another program takes last moments.
@@ -218,7 +248,7 @@ int busyHandler(void*, int attempt)
 
 void waitForLocks(sqlite3* db)
 {
-    sqlite3_busy_handler(db, busyHandler, nullptr);
+    sqlite3_busy_handler(db, busyHandler, db);
 }
 
 void setUp(sqlite3* db)
@@ -378,29 +408,26 @@ quint64 Database::waitsRunOut()
 Database::OneWait::OneWait()
 {
     if (t_step.depth++ == 0) {
-        // A wait that ran out outside any step a moment ago was this step's
-        // own, made by the repaint its click set off: it is not waited again.
-        t_step.waitedOut = heldAMomentAgo(std::chrono::steady_clock::now());
-        t_step.metHeld = false;
-        t_heldSeen.reset();
+        t_step.waitedOut = false;
+        t_step.heldFile.clear();
     }
 }
 
 Database::OneWait::~OneWait()
 {
     if (--t_step.depth == 0) {
-        // The repaint after the step's refusal waits for nothing. A step
-        // that met no held file ends the moment.
-        if (t_step.waitedOut && t_step.metHeld)
-            t_heldSeen = std::chrono::steady_clock::now();
+        // The repaint after the step's refusal waits for nothing.
+        if (t_step.waitedOut)
+            t_heldSeen = HeldSeen{t_step.heldFile, std::chrono::steady_clock::now()};
         t_step.waitedOut = false;
-        t_step.metHeld = false;
     }
 }
 
 bool Database::OneWait::fileHeld()
 {
-    return t_step.depth > 0 && t_step.waitedOut;
+    // A wait that ran out a moment ago, outside any step, was this step's
+    // own, made by the repaint its click set off.
+    return t_step.depth > 0 && (t_step.waitedOut || heldAMomentAgo(std::chrono::steady_clock::now()));
 }
 
 int Database::busyTimeout()

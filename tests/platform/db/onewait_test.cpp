@@ -33,6 +33,8 @@ protected:
             files.push_back(db);
         }
         Database::setBusyTimeout(100);
+        // Each test is a click of its own, a moment after the last test's.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
     void TearDown() override { Database::setBusyTimeout(5000); }
 
@@ -112,7 +114,7 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
              EXPECT_TRUE(refusedAsHeld(read(entered)));
              Database::OneWait again;
              EXPECT_TRUE(Database::OneWait::fileHeld());
-             EXPECT_TRUE(refusedAsHeld(read(converted)));
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
          },
          1},
         {"a statement outside any step right after another waited in vain",
