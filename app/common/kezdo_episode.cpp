@@ -906,6 +906,10 @@ void kezdo::SSCommand1_Click()
         runDataAction([this] { ward->SSCommand1_Click(); });
         return;
     }
+    // The checks, the questions and the write are one step: a file another
+    // program holds, waited for while a question was up, is not waited for
+    // again by the write.
+    platform::db::Database::OneWait step;
     const EpisodeForm form = episodeForm(*this);
     if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)))
         return;

@@ -16,12 +16,15 @@
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -518,6 +521,52 @@ TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
             startOver();
         }
     }
+}
+
+// "Felvitel" of a converted record while another program holds the entered
+// data: the window painting behind the first question waits for the file,
+// and after the clerk has answered both questions the save is refused at
+// once, not after a second wait; nothing is stored or marked.
+TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
+{
+    kezdo& w = *window;
+    startProcessing();
+    addDrug();
+    ASSERT_EQ(itemsOf("1"), 1);
+    QApplication::processEvents();
+    const int timeout = platform::db::Database::busyTimeout();
+    platform::db::Database::setBusyTimeout(200);
+    testsupport::OtherProgram other(entered()->path());
+    ASSERT_TRUE(other.lockExclusive());
+    boxes.paintWhileShown(&w);
+    // The clerk reads the second question a while.
+    // The window behind the first question reads the file as it paints
+    // (its grid reads what another program wrote); the clerk then reads the
+    // second question a while.
+    boxes.whileNextShown([this, &w] {
+        try {
+            w.Data8->database()->scalar("select count(*) from Ráfkódok");
+            ADD_FAILURE() << "the held file was read";
+        } catch (const platform::db::DbError&) {
+        }
+        boxes.whileNextShown([] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); });
+    });
+    const quint64 waitsBefore = platform::db::Database::waitsRunOut();
+    save();
+    QApplication::processEvents();
+    const quint64 waits = platform::db::Database::waitsRunOut() - waitsBefore;
+    boxes.paintWhileShown(nullptr);
+    other.release();
+    platform::db::Database::setBusyTimeout(timeout);
+    EXPECT_EQ(waits, 1u);
+    QStringList critical;
+    for (const platform::MsgBoxRequest& box : boxes.shown())
+        if (box.icon == platform::MsgIcon::Critical)
+            critical << box.text;
+    ASSERT_EQ(critical.size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(critical[0].contains("adatbázisfájlt egy másik program használja")) << critical[0].toStdString();
+    EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 0);
+    EXPECT_FALSE(processed(recordA));
 }
 
 // What another program holding the file leaves of an entry's items: a
