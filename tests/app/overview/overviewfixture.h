@@ -78,9 +78,9 @@ protected:
     // the whole file: one wait, one box, and the lists and their counts
     // come once the file is free.
     void expectOpeningUnderALockWaitsOnceAndTellsOnce();
-    // "Töröl" while another program holds the whole file, the window
-    // painting under the question: one wait, the refusal told, and nothing
-    // deleted once the file is free.
+    // "Töröl" while another program holds the whole file: one wait, the
+    // refusal told without the question about a row it cannot read, and
+    // nothing deleted once the file is free.
     void expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
 
     testsupport::ScriptedBoxes boxes;
