@@ -497,7 +497,7 @@ public:
     bool showsConvertedRecord() const;
     // Whether the current row of a record set over `konv` is the record on
     // show, its key and its fields (a key freed by another program may hold
-    // another record), with its episode not yet stored.
+    // another record), with its episode not yet stored by this window.
     bool isKonvOnShow(platform::db::Recordset& rs) const;
     // Moves the walk of converted records with `move` and takes the record
     // it lands on (Taken). Landing on the record on show changes nothing on

@@ -637,6 +637,8 @@ void kezdo::Text3_Change()
 // is never stored under the identifier just used.
 void kezdo::takeKonvRow()
 {
+    // A record taken is a new entry, saved by nothing yet.
+    startNewEntry();
     if (ward)
         return ward->takeKonvRow();
     auto& rs = Data10->recordset();
@@ -672,9 +674,7 @@ bool kezdo::isKonvOnShow(platform::db::Recordset& rs) const
     }
     // Once stored, the episode on show is no longer the record's open
     // entry: reaching the record again starts a fresh one (another ward).
-    bool number = false;
-    const qint64 id = Label1->text().trimmed().toLongLong(&number);
-    return !(number && episodeStore(*this).episodeExists(id));
+    return !entryStored;
 }
 
 kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&)>& move)
@@ -960,6 +960,10 @@ void kezdo::SSCommand1_Click()
         runDataAction([this] { ward->SSCommand1_Click(); });
         return;
     }
+    // The checks, the questions and the write are one step: a file another
+    // program holds, waited for while a question was up, is not waited for
+    // again by the write.
+    platform::db::Database::OneWait step;
     const EpisodeForm form = episodeForm(*this);
     if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)))
         return;

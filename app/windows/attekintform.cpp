@@ -515,6 +515,9 @@ void attekintform::trl_Click()
     // episode there).
     const QVector<QVariant> shown = rs.shownRow();
     const QString id = shown.value(rs.fieldIndex(QStringLiteral("Azonosito"))).toString();
+    // Nothing is asked about a row that cannot be read: the look throws for
+    // a file another program holds, after the click's one wait.
+    (void)rs.storedAsShown(shown);
     const QString question = m_program.isWard()
         ? QStringLiteral("Biztos törölni akarja?")
         : QStringLiteral("Biztos törölni akarja?Törlődni fog az összes felvett ráfordítás-, és műtétkód!");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <utility>
 #include <iterator>
 #include <map>
@@ -162,23 +163,54 @@ quint64 g_waitsRunOut = 0;
 struct Step {
     int depth = 0;
     bool waitedOut = false;
+    std::string heldFile; // the file that statement waited for
 };
 thread_local Step t_step;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
-// When a statement outside any step last waited its whole time in vain: a
-// grid painting between the press and the release of the clerk's click.
-// The step the click then starts counts that wait as its own.
-thread_local std::optional<std::chrono::steady_clock::time_point> t_runOutOutsideStep;
+// Which file was last found held, and when: a statement outside any step
+// waited its whole time for it in vain (a grid painting between the press
+// and the release of the clerk's click), or a step that had waited for it
+// so ended (its refusal dismissed, the window repainting behind the box).
+// What meets that file within a moment belongs to the same click: the
+// step the click starts counts that wait as its own, and a read outside any
+// step (the repaint after the refusal, a grid moving to the row clicked)
+// gives up at once.
+struct HeldSeen {
+    std::string file;
+    std::chrono::steady_clock::time_point at;
+};
+thread_local std::optional<HeldSeen> t_heldSeen;
 constexpr std::chrono::milliseconds kSameClick{1000};
+
+bool heldAMomentAgo(std::chrono::steady_clock::time_point now, const std::string* file = nullptr)
+{
+    return t_heldSeen && now - t_heldSeen->at < kSameClick && (!file || *file == t_heldSeen->file);
+}
+
+std::string mainFile(void* connection)
+{
+    const char* name = connection ? sqlite3_db_filename(static_cast<sqlite3*>(connection), "main") : nullptr;
+    return name ? std::string(name) : std::string();
+}
+
+} // namespace
+
+void fileAnswered(sqlite3* connection)
+{
+    if (t_heldSeen && t_heldSeen->file == mainFile(connection))
+        t_heldSeen.reset();
+}
+
+namespace {
 
 // Waits for a lock another connection holds, as the engine's own busy
 // timeout does, except that within one step only the first statement that
 // meets a held file waits: once it has waited its time and given up, the
 // file is taken for held for the rest of the step, and every later
 // statement of the step gives up at once.
-int busyHandler(void*, int attempt)
+int busyHandler(void* connection, int attempt)
 {
     using namespace std::chrono;
     const auto now = steady_clock::now();
@@ -186,13 +218,25 @@ int busyHandler(void*, int attempt)
         t_busySince = now;
     if (t_step.depth > 0 && t_step.waitedOut)
         return 0;
+    if (attempt == 0) {
+        const std::string file = mainFile(connection);
+        if (heldAMomentAgo(now, &file)) {
+            if (t_step.depth > 0) {
+                t_step.waitedOut = true;
+                t_step.heldFile = file;
+            }
+            return 0;
+        }
+    }
     const auto waited = duration_cast<milliseconds>(now - t_busySince).count();
     if (waited >= g_busyTimeout) {
         ++g_waitsRunOut;
-        if (t_step.depth > 0)
+        if (t_step.depth > 0) {
             t_step.waitedOut = true;
-        else
-            t_runOutOutsideStep = steady_clock::now();
+            t_step.heldFile = mainFile(connection);
+        } else {
+            t_heldSeen = HeldSeen{mainFile(connection), steady_clock::now()};
+        }
         return 0;
     }
     // Short sleeps first: most locks another program takes last moments.
@@ -204,7 +248,7 @@ int busyHandler(void*, int attempt)
 
 void waitForLocks(sqlite3* db)
 {
-    sqlite3_busy_handler(db, busyHandler, nullptr);
+    sqlite3_busy_handler(db, busyHandler, db);
 }
 
 void setUp(sqlite3* db)
@@ -364,22 +408,26 @@ quint64 Database::waitsRunOut()
 Database::OneWait::OneWait()
 {
     if (t_step.depth++ == 0) {
-        // A wait that ran out outside any step a moment ago was this step's
-        // own, made by the repaint its click set off: it is not waited again.
-        const auto since = std::exchange(t_runOutOutsideStep, std::nullopt);
-        t_step.waitedOut = since && std::chrono::steady_clock::now() - *since < kSameClick;
+        t_step.waitedOut = false;
+        t_step.heldFile.clear();
     }
 }
 
 Database::OneWait::~OneWait()
 {
-    if (--t_step.depth == 0)
+    if (--t_step.depth == 0) {
+        // The repaint after the step's refusal waits for nothing.
+        if (t_step.waitedOut)
+            t_heldSeen = HeldSeen{t_step.heldFile, std::chrono::steady_clock::now()};
         t_step.waitedOut = false;
+    }
 }
 
 bool Database::OneWait::fileHeld()
 {
-    return t_step.depth > 0 && t_step.waitedOut;
+    // A wait that ran out a moment ago, outside any step, was this step's
+    // own, made by the repaint its click set off.
+    return t_step.depth > 0 && (t_step.waitedOut || heldAMomentAgo(std::chrono::steady_clock::now()));
 }
 
 int Database::busyTimeout()

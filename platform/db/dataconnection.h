@@ -175,7 +175,10 @@ public:
     // waited the busy timeout out, every later statement that meets a held
     // file gives up at once (SQLITE_BUSY), whichever file and connection it
     // is on. Scopes nest; the step ends with the outermost one. Outside any
-    // step each statement waits on its own.
+    // step each statement waits on its own, except in the moment after a
+    // file was found held (a step's refusal, a read that waited in vain):
+    // the window repainting then, or a click's step beginning, belongs to
+    // the same click and waits no more.
     class OneWait {
     public:
         OneWait();

@@ -96,6 +96,8 @@ bool Statement::step()
     if (!sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt))
         m_db.aboutToWrite();
     const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        fileAnswered(m_db.handle());
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

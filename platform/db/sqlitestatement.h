@@ -8,6 +8,10 @@
 
 namespace platform::db {
 
+// A statement on the connection's file ran: the file answers, and the
+// moment after it was found held (see Database::OneWait) is over.
+void fileAnswered(sqlite3* connection);
+
 class Statement {
 public:
     Statement(Database& db, const QString& sql);

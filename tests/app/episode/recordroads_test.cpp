@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -496,6 +498,9 @@ TEST_P(RecordRoads, theSaveStoresAndMarksOnlyTheRecordOnShow)
 
 // A road that lands on the record on show keeps it as the clerk left it:
 // what was typed and the items booked.
+// Also when another program's entry has meanwhile stored its episode under
+// the identifier on show: the clerk's entry is still unsaved, and the road
+// neither asks nor removes its items.
 TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
 {
     kezdo& w = *window;
@@ -509,32 +514,86 @@ TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
         {"find of its own register number", [&] { find("111111111"); }},
         {"blank find", [&] { find(""); }},
     };
-    for (const Road& road : roads) {
-        startProcessing();
-        w.Text14->setText("7");
-        addDrug();
-        ASSERT_EQ(itemsOf("1"), 1) << road.name;
-        boxes->clear();
-        road.go();
-        EXPECT_EQ(itemsOf("1"), 1) << road.name;
-        EXPECT_EQ(w.Data8->recordset().recordCount(), 1) << road.name;
-        EXPECT_EQ(w.Text3->text(), "111111111") << road.name;
-        EXPECT_EQ(w.Text14->text(), "7") << road.name;
-        EXPECT_EQ(w.Label1->text(), "1") << road.name;
-        EXPECT_TRUE(boxes.texts().isEmpty()) << road.name << ": " << boxes.texts().join(" | ").toStdString();
+    for (const bool taken : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + (taken ? ", identifier taken by another entry" : ""));
+            startProcessing();
+            w.Text14->setText("7");
+            addDrug();
+            ASSERT_EQ(itemsOf("1"), 1);
+            if (taken) {
+                entered()->exec("insert into alap (Azonosito, T_szam) values (1, '999999999')");
+                testsupport::OtherProgram(entered()->path()).run("update \"Utolso azonosito\" set UTOLSO = 1");
+            }
+            boxes->clear();
+            road.go();
+            EXPECT_EQ(itemsOf("1"), 1);
+            EXPECT_EQ(w.Text3->text(), "111111111");
+            EXPECT_EQ(w.Text14->text(), "7");
+            EXPECT_EQ(w.Label1->text(), "1");
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 
-        // The record is still the one the save stores and marks.
-        save();
-        EXPECT_TRUE(boxes.texts().contains(kSaved)) << road.name << ": " << boxes.texts().join(" | ").toStdString();
-        EXPECT_EQ(stored(1, "T_szam").toString(), "111111111") << road.name;
-        EXPECT_EQ(stored(1, "Tsor").toString(), "7") << road.name;
-        EXPECT_EQ(itemsOf("1"), 1) << road.name;
-        EXPECT_TRUE(processed(recordA)) << road.name;
-        w.SSCommand2->click();
-        startOver();
+            // The record is still the one the save stores and marks, with
+            // the entry's item.
+            const qint64 given = taken ? 2 : 1;
+            save();
+            EXPECT_TRUE(!boxes.texts().isEmpty() && boxes.texts().last().startsWith(kSaved))
+                << boxes.texts().join(" | ").toStdString();
+            EXPECT_EQ(stored(given, "T_szam").toString(), "111111111");
+            EXPECT_EQ(stored(given, "Tsor").toString(), "7");
+            EXPECT_EQ(itemsOf(taken ? "2" : "1"), 1);
+            EXPECT_TRUE(processed(recordA));
+            w.SSCommand2->click();
+            startOver();
+        }
     }
 }
 
+// "Felvitel" of a converted record while another program holds the entered
+// data: the window painting behind the first question waits for the file,
+// and after the clerk has answered both questions the save is refused at
+// once, not after a second wait; nothing is stored or marked.
+TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
+{
+    kezdo& w = *window;
+    startProcessing();
+    addDrug();
+    ASSERT_EQ(itemsOf("1"), 1);
+    QApplication::processEvents();
+    const int timeout = platform::db::Database::busyTimeout();
+    platform::db::Database::setBusyTimeout(200);
+    testsupport::OtherProgram other(entered()->path());
+    ASSERT_TRUE(other.lockExclusive());
+    boxes.paintWhileShown(&w);
+    // The clerk reads the second question a while.
+    // The window behind the first question reads the file as it paints
+    // (its grid reads what another program wrote); the clerk then reads the
+    // second question a while.
+    boxes.whileNextShown([this, &w] {
+        try {
+            w.Data8->database()->scalar("select count(*) from Ráfkódok");
+            ADD_FAILURE() << "the held file was read";
+        } catch (const platform::db::DbError&) {
+        }
+        boxes.whileNextShown([] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); });
+    });
+    const quint64 waitsBefore = platform::db::Database::waitsRunOut();
+    save();
+    QApplication::processEvents();
+    const quint64 waits = platform::db::Database::waitsRunOut() - waitsBefore;
+    boxes.paintWhileShown(nullptr);
+    other.release();
+    platform::db::Database::setBusyTimeout(timeout);
+    EXPECT_EQ(waits, 1u);
+    QStringList critical;
+    for (const platform::MsgBoxRequest& box : boxes.shown())
+        if (box.icon == platform::MsgIcon::Critical)
+            critical << box.text;
+    ASSERT_EQ(critical.size(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(critical[0].contains("adatbázisfájlt egy másik program használja")) << critical[0].toStdString();
+    EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 0);
+    EXPECT_FALSE(processed(recordA));
+}
 
 // What another program holding the file leaves of an entry's items: a
 // "Vissza" it refuses keeps the entry up as it was and says why; a close it

@@ -598,8 +598,9 @@ void OverviewTest::expectDeleteUnderAHeldFileWaitsOnceAndRefuses()
     boxes.paintWhileShown(nullptr);
     QApplication::processEvents();
     EXPECT_EQ(waits, 1u);
-    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(boxes.shown()[1].text.toStdString(),
+    // Nothing is asked about a row that cannot be read.
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
               ("Nem sikerült a törlés, semmi sem törlődött!\nA(z) " + program().enteredDataFile
                + " adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg újra "
                  "később!")

@@ -81,9 +81,9 @@ protected:
     // Prints the item list with various rows chosen first and checks that
     // the lower lists then show the episode of the row the grid selects.
     void expectTheListLeavesTheLowerListsOnTheSelectedRow();
-    // "Töröl" while another program holds the whole file, the window
-    // painting under the question: one wait, the refusal told, and nothing
-    // deleted once the file is free.
+    // "Töröl" while another program holds the whole file: one wait, the
+    // refusal told without the question about a row it cannot read, and
+    // nothing deleted once the file is free.
     void expectDeleteUnderAHeldFileWaitsOnceAndRefuses();
 
     testsupport::ScriptedBoxes boxes;

@@ -4,12 +4,14 @@
 // and nothing it refused is written once the file is free.
 #include "tests/app/shell/shellfixture.h"
 
+#include "app/ward/wardmain.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msgbox.h"
 #include "tests/support/otherprogram.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,6 +50,14 @@ QString stored(Database& entered)
     if (entered.findTable(QStringLiteral("műtétek")))
         rows << entered.scalar(QStringLiteral("select count(*) from műtétek")).toString();
     return rows.join(u'/');
+}
+
+void repaintWhole(QWidget& window)
+{
+    window.repaint();
+    for (QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>())
+        if (area->isVisible())
+            area->viewport()->repaint();
 }
 
 void pressF8(QWidget* target)
@@ -89,6 +99,17 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
              }
              QTest::mouseRelease(w.SSCommand24.get(), Qt::LeftButton);
          }},
+        {"Hozzáad", false, true,
+         [](kezdo& w) {
+             w.Text1->setText(QStringLiteral("12"));
+             w.Text2->setText(QStringLiteral("1,00"));
+         },
+         [](kezdo& w) {
+             if (w.ward)
+                 w.ward->addItem(0);
+             else
+                 w.addItem(0);
+         }},
         {"Törlés a műtétekből! and F8", false, false,
          [](kezdo& w) {
              w.SSCommand23->click();
@@ -119,6 +140,10 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
                 ASSERT_TRUE(other.lockExclusive());
                 const quint64 waitsBefore = Database::waitsRunOut();
                 road.take(w);
+                // The window repaints where the refusal stood, in the turn
+                // after the box's.
+                QApplication::processEvents();
+                repaintWhole(w);
                 QApplication::processEvents();
                 waits = Database::waitsRunOut() - waitsBefore;
                 other.release();
@@ -144,3 +169,4 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
         }
     }
 }
+

@@ -1,8 +1,9 @@
-// A file another program holds is waited for once per step of the clerk's:
+// A file another program holds is waited for once per click of the clerk's:
 // after one statement of the step has waited the timeout out, every later
-// one gives up at once, whatever file or statement it is; a step that ends
-// lets the next one wait again, and outside any step each statement waits
-// (a step begun right after such a wait ran out counts it as its own).
+// one gives up at once, whatever file or statement it is; so does what
+// follows within a moment (the repaint after the refusal, a step begun
+// right after a wait ran out outside any step), and a moment later the
+// next click waits again.
 #include "platform/db/dataconnection.h"
 #include "tests/support/otherprogram.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 using platform::db::Database;
 using platform::db::DbError;
@@ -31,6 +33,8 @@ protected:
             files.push_back(db);
         }
         Database::setBusyTimeout(100);
+        // Each test is a click of its own, a moment after the last test's.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
     void TearDown() override { Database::setBusyTimeout(5000); }
 
@@ -99,20 +103,37 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
              EXPECT_TRUE(refusedAsHeld(write(converted)));
          },
          1},
-        {"two steps one after the other wait once each",
+        // The window repaints as the refusal is dismissed, or the clerk
+        // clicks again at once: the same click, no second wait.
+        {"a step begun or a statement run right after a step refused",
+         [&] {
+             {
+                 Database::OneWait step;
+                 EXPECT_TRUE(refusedAsHeld(read(entered)));
+             }
+             EXPECT_TRUE(refusedAsHeld(read(entered)));
+             Database::OneWait again;
+             EXPECT_TRUE(Database::OneWait::fileHeld());
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
+         },
+         1},
+        {"a statement outside any step right after another waited in vain",
+         [&] {
+             EXPECT_TRUE(refusedAsHeld(read(entered)));
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
+         },
+         1},
+        // A moment later the clerk's next click waits again.
+        {"two steps a moment apart wait once each",
          [&] {
              for (int i = 0; i < 2; ++i) {
+                 if (i > 0)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
                  Database::OneWait step;
                  EXPECT_TRUE(refusedAsHeld(read(entered)));
                  EXPECT_TRUE(refusedAsHeld(read(entered)));
              }
              EXPECT_FALSE(Database::OneWait::fileHeld());
-         },
-         2},
-        {"outside any step every statement waits",
-         [&] {
-             EXPECT_TRUE(refusedAsHeld(read(entered)));
-             EXPECT_TRUE(refusedAsHeld(write(entered)));
          },
          2},
         // A grid painting between the press and the release of a click
@@ -129,6 +150,8 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case is a click of its own, a moment after the last.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         const quint64 before = Database::waitsRunOut();
         c.steps();
         EXPECT_EQ(Database::waitsRunOut() - before, c.waits);
