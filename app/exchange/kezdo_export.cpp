@@ -291,9 +291,12 @@ void kezdo::SSCommand17_Click()
         if (asked(QStringLiteral("Nyomtatás indulhat?")))
             tellIf(exchange::hibalistnyom(*m_enteredData, datum, m_program));
     } else if (mode == exchange::kModeErrorList) {
+        // The print and the look at the listed episodes are one click: a
+        // print refused for a held file waits no more and asks nothing more.
+        platform::db::Database::OneWait step;
         if (asked(QStringLiteral("Nyomtatás indulhat?")))
             tellIf(exchange::rafordhibanyom(*m_enteredData, datum));
-        if (asked(QStringLiteral("Meg akarja tekinteni?"))) {
+        if (!platform::db::Database::OneWait::fileHeld() && asked(QStringLiteral("Meg akarja tekinteni?"))) {
             listedEpisodes->setRecordSource(kHandEntered, {datum});
             listedEpisodes->refresh();
             DBGrid5->show();

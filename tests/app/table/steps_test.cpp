@@ -833,8 +833,6 @@ const OpenCell kCellsStillOpen[] = {
     {"*.ward_code_delete.holds_the_file.while_its_box_is_up",
      "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
     {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
-    {"*.list_errors.holds_the_file.while_its_box_is_up",
-     "the expenditure error list under a held file waits and refuses twice, asking \"Meg akarja tekinteni?\" between"},
     {"*.overview_delete.holds_the_file.before_the_click",
      "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
 };
@@ -988,6 +986,15 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
     for (int i = boxesBeforeMove; i < c.boxes.shown().size(); ++i)
         if (!isQuestion(c.boxes.shown()[i]))
             refusals << c.boxes.shown()[i].text;
+    if (p.move == Move::HoldFile) {
+        // One wait per click: once told the file is held, the clerk is asked nothing more.
+        bool toldHeld = false;
+        for (int i = boxesBeforeMove; i < c.boxes.shown().size(); ++i) {
+            const platform::MsgBoxRequest& box = c.boxes.shown()[i];
+            EXPECT_FALSE(toldHeld && isQuestion(box)) << "asked after the held file refused: " << told.toStdString();
+            toldHeld = toldHeld || (!isQuestion(box) && box.text.contains(QStringLiteral("másik program használja")));
+        }
+    }
     if (step.readsBeforeAsking && p.move == Move::HoldFile && p.when == When::BeforeTheClick)
         for (const platform::MsgBoxRequest& box : c.boxes.shown())
             EXPECT_FALSE(isQuestion(box)) << "asked about a row it could not read: " << told.toStdString();
