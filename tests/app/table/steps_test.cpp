@@ -293,11 +293,39 @@ bool processingSaved(Cell& c, Expected& e)
     return true;
 }
 
+// An entry left gives back the identifier it reserved while that is still
+// the last issued and nothing is booked under it: leaving an entry leaves no
+// gap in the identifiers.
+void identifierGivenBack(const Cell& c, Expected& e)
+{
+    const qint64 id = c.shown.identifier.toLongLong();
+    const auto last = e.rows.find(key(c, QStringLiteral("Utolso azonosito")));
+    if (id <= 0 || last == e.rows.end() || last->second.empty())
+        return;
+    QString& value = last->second.begin()->second[QStringLiteral("UTOLSO")];
+    QString digits = value;
+    digits.remove(u'\'');
+    if (digits.toLongLong() != id)
+        return;
+    for (const char* table : {"alap", "Ráfkódok"}) {
+        const auto t = e.rows.find(key(c, QString::fromUtf8(table)));
+        if (t == e.rows.end())
+            continue;
+        for (const auto& [rowid, row] : t->second) {
+            const QString booked = row.value(QStringLiteral("Azonosito"));
+            if (booked == c.shown.identifier || booked == quoted(c.shown.identifier))
+                return;
+        }
+    }
+    value = value.startsWith(u'\'') ? quoted(QString::number(id - 1)) : QString::number(id - 1);
+}
+
 // The road leaves the record and, asked, takes the entry's items along.
 bool itemsTakenAlong(Cell& c, Expected& e)
 {
     for (qint64 rowid : ownItems(c))
         e.erase(key(c, QStringLiteral("Ráfkódok")), rowid);
+    identifierGivenBack(c, e);
     return true;
 }
 
@@ -535,6 +563,35 @@ const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurg
 const std::vector<Move> kRecordMoves = {Move::ChangeField,    Move::Delete,           Move::DeleteAndReuseRowid,
                                         Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
 
+// A review save leaves every item of the episode carrying its tied surgery's
+// stored duration, whoever added the item: the copy sent with the item is
+// the surgery's, so a save writes stale or missing copies over with it. An
+// item is tied to the surgery of its code, the one at its place first.
+void durationsCopied(const Cell& c, Expected& e)
+{
+    const auto surgeries = e.rows.find(key(c, QStringLiteral("műtétek")));
+    const auto items = e.rows.find(key(c, QStringLiteral("Ráfkódok")));
+    if (surgeries == e.rows.end() || items == e.rows.end())
+        return;
+    const auto ofEpisode = [&](const Row& row) {
+        const QString id = row.value(QStringLiteral("Azonosito"));
+        return id == c.shown.identifier || id == quoted(c.shown.identifier);
+    };
+    for (auto& [rowid, item] : items->second) {
+        if (!ofEpisode(item))
+            continue;
+        const Row* tied = nullptr;
+        for (const auto& [surgeryRowid, surgery] : surgeries->second) {
+            if (!ofEpisode(surgery) || surgery.value(QStringLiteral("Mkod")) != item.value(QStringLiteral("Mkod")))
+                continue;
+            if (!tied || surgery.value(QStringLiteral("AzonB")) == item.value(QStringLiteral("AzonB")))
+                tied = &surgery;
+        }
+        if (tied)
+            item[QStringLiteral("Mido")] = tied->value(QStringLiteral("Mido"));
+    }
+}
+
 // ---- the table ----------------------------------------------------------------
 
 std::vector<Step> steps()
@@ -549,6 +606,7 @@ std::vector<Step> steps()
                      if (!stillShown(c, e))
                          return false;
                      e.set(c.shown.key(), c.shown.rowid, QStringLiteral("T_szam"), quoted(QStringLiteral("555555555")));
+                     durationsCopied(c, e);
                      return true;
                  }});
     t.push_back({"review_item_add", Programs::Both, kEpisodeMoves, false, review,
