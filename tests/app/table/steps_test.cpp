@@ -7,11 +7,9 @@
 //
 // A row of the table is a step: its name, how the clerk brings the row on
 // show, the click, the moves that concern it, and what it may change. A new
-// step is one more row. Cells that fail on today's code are listed, each with
-// its reason, in kCellsStillOpen.
+// step is one more row.
 //
-// STEPTABLE_TRACE=1 prints how each cell ended; STEPTABLE_RUN_OPEN=1 runs
-// the cells still open as well.
+// STEPTABLE_TRACE=1 prints how each cell ended.
 #include "tests/app/table/cell.h"
 
 #include "app/common/dataaction.h"
@@ -855,46 +853,6 @@ std::vector<Step> steps()
     return t;
 }
 
-// ---- cells still open ---------------------------------------------------------
-
-// Cells that fail on today's code, each with what goes wrong; a pattern's
-// parts are program, step, move and moment, "*" standing for any.
-struct OpenCell {
-    const char* pattern;
-    const char* reason;
-};
-const OpenCell kCellsStillOpen[] = {
-    {"*.review_save.stores_another_patient_under_the_identifier.*",
-     "the review saves onto whatever episode is stored under the identifier, not the one loaded"},
-    {"*.review_item_add.stores_another_patient_under_the_identifier.*",
-     "the review adds the item to whatever episode is stored under the identifier, not the one loaded"},
-    {"*.review_item_add_again.stores_another_patient_under_the_identifier.*",
-     "the review adds the item to whatever episode is stored under the identifier, not the one loaded"},
-    {"*.review_certificate.stores_another_patient_under_the_identifier.*",
-     "the certificate prints whatever episode is stored under the identifier, not the one loaded"},
-    {"*.review_item_add_again.deletes_it.while_its_box_is_up",
-     "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
-    {"*.review_item_add_again.stores_another_under_its_rowid.while_its_box_is_up",
-     "the episode's presence checked before \"Akarja újra felvinni?\" is not checked again inside the write"},
-    {"*.entry_item_add.adds_an_item_or_surgery.*",
-     "an open entry stores its item under an identifier another open entry already booked an item under"},
-    {"*.processing_item_add.adds_an_item_or_surgery.*",
-     "an open entry stores its item under an identifier another open entry already booked an item under"},
-    {"*.processing_jump_to_its_own_record.takes_the_identifier.*",
-     "\"Ugrás\" onto the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
-     "another entry took the identifier"},
-    {"*.processing_find_its_own_record.takes_the_identifier.*",
-     "a find of the record on show asks \"Biztos újat akar kezdeni?\" and deletes the entry's items once "
-     "another entry took the identifier"},
-    {"*.ward_code_add.holds_the_file.while_its_box_is_up",
-     "a code stored, its message up, the file held: OK brings \"semmi nem változott\" although the code is stored"},
-    {"*.ward_code_delete.holds_the_file.while_its_box_is_up",
-     "a code deleted, its message up, the file held: OK brings \"semmi nem változott\" although the code is gone"},
-    {"*.viewer_delete_all.holds_the_file.before_the_click", "\"Mindent töröl\" waits twice for a held file"},
-    {"*.overview_delete.holds_the_file.before_the_click",
-     "\"Töröl\" asks \"Biztos törölni akarja?\" about a row it cannot read under a held file"},
-};
-
 // ---- the cells ----------------------------------------------------------------
 
 struct CellParam {
@@ -933,21 +891,6 @@ std::vector<CellParam> cells(bool ward)
     return out;
 }
 
-const char* stillOpen(const CellParam& p)
-{
-    const QString name = cellName(p);
-    for (const OpenCell& open : kCellsStillOpen) {
-        if (!*open.pattern)
-            continue;
-        QString pattern = QRegularExpression::escape(QString::fromUtf8(open.pattern));
-        pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
-        const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
-        if (re.match(name).hasMatch())
-            return open.reason;
-    }
-    return nullptr;
-}
-
 void PrintTo(const CellParam& p, std::ostream* os)
 {
     *os << cellName(p).toStdString();
@@ -963,10 +906,6 @@ bool isQuestion(const platform::MsgBoxRequest& box)
 TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
 {
     const CellParam& p = GetParam();
-    // STEPTABLE_RUN_OPEN runs the cells still open too, to see which of them
-    // a change has closed.
-    if (const char* reason = stillOpen(p); reason && !qEnvironmentVariableIsSet("STEPTABLE_RUN_OPEN"))
-        GTEST_SKIP() << reason;
     const Step& step = table()[p.step];
     Cell c(p.ward ? ProgramInfo::zorivozure() : ProgramInfo::sebrix());
     step.setUp(c);
