@@ -668,18 +668,22 @@ std::vector<Step> steps()
                      return true;
                  }});
 
+    // An open entry's drug 12 stored under the identifier it shows, which its
+    // first item reserves.
+    const auto entryItemAdded = [](Cell& c, Expected& e) {
+        const QString id = c.w().Label1->text();
+        if (heldByAnother(c, e, id))
+            return false;
+        e.add(key(c, QStringLiteral("Ráfkódok")),
+              {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
+        mayReserve(c, e, id);
+        return true;
+    };
+
     // Typed by hand ("Adatfelvitel").
     t.push_back({"entry_item_add", Programs::Both, kEntryMoves, false, manualEntry,
                  [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
-                 [](Cell& c, Expected& e) {
-                     const QString id = c.w().Label1->text();
-                     if (heldByAnother(c, e, id))
-                         return false;
-                     e.add(key(c, QStringLiteral("Ráfkódok")),
-                           {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
-                     mayReserve(c, e, id);
-                     return true;
-                 }});
+                 entryItemAdded});
     t.push_back({"entry_save", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
                  [](Cell& c) { c.w().SSCommand1->click(); },
                  [](Cell& c, Expected& e) { return entrySaved(c, e, QStringLiteral("444444444")); }});
@@ -689,15 +693,7 @@ std::vector<Step> steps()
     // Converted records ("Adatleválogatás").
     t.push_back({"processing_item_add", Programs::Both, kRecordMoves, false, processing,
                  [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
-                 [](Cell& c, Expected& e) {
-                     const QString id = c.w().Label1->text();
-                     if (heldByAnother(c, e, id))
-                         return false;
-                     e.add(key(c, QStringLiteral("Ráfkódok")),
-                           {{QStringLiteral("Azonosito"), quoted(id)}, {QStringLiteral("Rkod"), quoted(QStringLiteral("12"))}});
-                     mayReserve(c, e, id);
-                     return true;
-                 }});
+                 entryItemAdded});
     t.push_back({"processing_save", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand1->click(); },
                  processingSaved});
