@@ -77,7 +77,7 @@ protected:
     // Opens the overview from the main window while another program holds
     // the whole file: one wait, one box, and the lists and their counts
     // come once the file is free.
-    void expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    void expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree();
     // Prints the item list with various rows chosen first and checks that
     // the lower lists then show the episode of the row the grid selects.
     void expectTheListLeavesTheLowerListsOnTheSelectedRow();
