@@ -1,8 +1,13 @@
 // The overview's printed item list over a year of data: 1,000, 10,000 and
 // 100,000 episodes of 2 surgeries and 10 items each, built through the
 // overview's own "Lista" up to the paginated document the preview opens on.
-// Targets: 10,000 episodes to the preview in 2 s or less, time growing
-// linearly with the rows; peak memory growing by at most 1 KB an item row.
+// Targets: 10,000 episodes to the preview in 0.5 s or less and 100,000 in
+// 4 s, time growing linearly with the rows; the process's peak memory at
+// 100,000 episodes 120 MB or less.
+//
+// RAFORDIT_ITEMLIST_BASELINE=<bench binary> (several joined by ':') runs
+// the same case of other builds' benchmark programs first, in the same run,
+// their lines marked with the binary's folder.
 #include "bench/bench.h"
 
 #include "app/common/datafolder.h"
@@ -20,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -132,6 +139,7 @@ void listOf(int episodes, int runs)
     double firstMs = -1;
     std::vector<double> times;
     long peakGrowthKb = -1;
+    long peakTotalKb = -1;
     long keptKb = -1;
     for (int run = 0; run < runs; ++run) {
         attekintform w(surgical(), [] {});
@@ -148,7 +156,8 @@ void listOf(int episodes, int runs)
         else
             times.push_back(toPreviewMs);
         if (peakKnown) {
-            peakGrowthKb = peakKb() - before;
+            peakTotalKb = peakKb();
+            peakGrowthKb = peakTotalKb - before;
             printlib::Job.reset();
             malloc_trim(0);
             keptKb = bench::residentKb() - before;
@@ -205,9 +214,9 @@ void listOf(int episodes, int runs)
         printlib::Job.reset();
     }
     if (peakGrowthKb >= 0)
-        std::printf("  peak memory growth %ld kB = %.0f bytes an item row (target <= 1024); kept after the "
-                    "document is dropped: %ld kB\n",
-                    peakGrowthKb, peakGrowthKb * 1024.0 / double(itemRows), keptKb);
+        std::printf("  peak memory growth %ld kB = %.0f bytes an item row; process peak %.1f MB (target at "
+                    "100,000 episodes <= 120 MB); kept after the document is dropped: %ld kB\n",
+                    peakGrowthKb, peakGrowthKb * 1024.0 / double(itemRows), peakTotalKb / 1024.0, keptKb);
     if (!boxes.shown().isEmpty())
         std::printf("  (boxes shown: %s)\n", qPrintable(boxes.texts().join(QStringLiteral(" | "))));
     printlib::setModalDriver({});
@@ -215,11 +224,36 @@ void listOf(int episodes, int runs)
     QDir::setCurrent(previous);
 }
 
+// The same case of another build's benchmark program, run as a process of
+// its own so that its memory figures are its own.
+void baseline(const QString& binary)
+{
+    std::printf("  --- before: %s\n", qPrintable(QFileInfo(binary).absolutePath()));
+    std::fflush(stdout);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("RAFORDIT_ITEMLIST_BASELINE"));
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::SeparateChannels);
+    other.start(binary, {QStringLiteral("item list")});
+    if (!other.waitForFinished(-1)) {
+        std::printf("  (did not run: %s)\n", qPrintable(other.errorString()));
+        return;
+    }
+    for (const QByteArray& line : other.readAllStandardOutput().split('\n'))
+        if (line.startsWith("  "))
+            std::printf("  %s\n", line.constData());
+    std::printf("  --- after: this build\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 BENCH_CASE("item list: 1,000 / 10,000 / 100,000 episodes of 2 surgeries and 10 items (targets: 10,000 episodes "
-           "<= 2000 ms, linear; peak <= 1 KB an item row)")
+           "<= 500 ms, 100,000 <= 4000 ms, linear; process peak at 100,000 <= 120 MB)")
 {
+    for (const QString& binary : qEnvironmentVariable("RAFORDIT_ITEMLIST_BASELINE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        baseline(binary);
     listOf(1000, 6);
     listOf(10000, 4);
     listOf(100000, 1);

@@ -218,6 +218,7 @@ void clsPrint::ReleaseElements()
     Rectangles.Clear();
     Points.Clear();
     PageBreaks.Clear();
+    RowRuns.Clear();
     Repeats.Clear();
     m_queue.Clear();
 }
@@ -231,7 +232,7 @@ void clsPrint::Paginate()
     m_bottomLimit = m_usable + m_topMargin;
     m_flowY = m_topMargin + 1;
     ReleasePages();
-    m_layout = {m_leftMargin, PixelsPerMM, PixelsPerPoint};
+    m_layout = {m_leftMargin, m_topMargin, PixelsPerMM, PixelsPerPoint};
     // Labels nobody holds any more are stored compactly before the run.
     Labels.compact();
     LabelsEx.compact();
@@ -386,6 +387,16 @@ void clsPrint::placeEntry(std::uint32_t entry)
         break;
     }
     case kindTable: placeTable(entry, *Tables.Item(q.index)); break;
+    case kindRowRun: {
+        // Rows place themselves on the page the flow stands on; only the
+        // flow is moved below them.
+        const clsRowRuns::Run& run = RowRuns.Item(q.index);
+        if (run.end > run.first) {
+            appendPlaced(entry, 0, 0);
+            m_flowY = run.bottom + m_topMargin;
+        }
+        break;
+    }
     default: break;
     }
 }
@@ -474,21 +485,55 @@ void copyCaption(A& item, const A& e)
 
 int clsPrint::PageItemCount(int page) const
 {
-    if (page < 1 || page > PageCount())
-        throw LibError::subscript();
-    const std::size_t end = page < PageCount() ? m_pageStarts[size_t(page)] : m_placed.size();
-    return int(end - m_pageStarts[size_t(page - 1)]);
+    return int(PageItems(page).size());
 }
 
 Page clsPrint::PageItems(int page) const
 {
-    const int n = PageItemCount(page);
+    if (page < 1 || page > PageCount())
+        throw LibError::subscript();
     const std::size_t start = m_pageStarts[size_t(page - 1)];
+    const std::size_t end = page < PageCount() ? m_pageStarts[size_t(page)] : m_placed.size();
     Page items;
-    items.reserve(size_t(n));
-    for (int k = 0; k < n; ++k)
-        items.push_back(placedItem(m_placed[start + size_t(k)]));
+    items.reserve(end - start);
+    for (std::size_t k = start; k < end; ++k)
+        appendItems(m_placed[k], items);
     return items;
+}
+
+void clsPrint::appendItems(const Placed& p, Page& items) const
+{
+    const clsQueue::Entry& q = m_queue.entry(int(p.entry));
+    if (q.kind != kindRowRun) {
+        items.push_back(placedItem(p));
+        return;
+    }
+    const clsRowRuns::Run& run = RowRuns.Item(q.index);
+    if (!RowRuns.Source())
+        throw LibError(91, QStringLiteral("Object variable or With block variable not set"));
+    std::vector<clsLabelAttributes> labels;
+    RowRuns.Source()->labelsOf(run.first, run.end, labels);
+    for (const clsLabelAttributes& e : labels)
+        items.push_back(labelItem(e, e.Top + m_layout.topMargin, e.Bottom + m_layout.topMargin));
+}
+
+// A label on its page: its text and look, its frame moved by the margins.
+std::shared_ptr<clsLabelAttributes> clsPrint::labelItem(const clsLabelAttributes& e, float top, float bottom) const
+{
+    auto item = std::make_shared<clsLabelAttributes>();
+    copyCaption(*item, e);
+    item->FontSize = e.FontSize;
+    item->FontBold = e.FontBold;
+    item->FontStrikethru = e.FontStrikethru;
+    item->Left = e.Left + m_layout.leftMargin;
+    item->Right = e.Right + m_layout.leftMargin;
+    item->Top = top;
+    item->Bottom = bottom;
+    item->BorderWidth = pixelWidth(e.BorderWidth, m_layout.pixelsPerMM);
+    item->BorderColor = e.BorderColor;
+    item->FillColor = e.FillColor;
+    item->FillStyle = e.FillStyle;
+    return item;
 }
 
 // The page copy of a placed element: horizontal values moved by the left
@@ -524,15 +569,7 @@ std::shared_ptr<clsElement> clsPrint::placedItem(const Placed& p) const
     }
     case kindRectangle:
         return framed(*Rectangles.Item(q.index), std::make_shared<clsRectangleAttributes>());
-    case kindLabel: {
-        const clsLabelAttributes e = Labels.value(q.index);
-        auto item = std::make_shared<clsLabelAttributes>();
-        copyCaption(*item, e);
-        item->FontSize = e.FontSize;
-        item->FontBold = e.FontBold;
-        item->FontStrikethru = e.FontStrikethru;
-        return framed(e, item);
-    }
+    case kindLabel: return labelItem(Labels.value(q.index), p.a, p.b);
     case kindLabelEx: {
         const clsLabelExAttributes e = LabelsEx.value(q.index);
         auto item = std::make_shared<clsLabelExAttributes>();

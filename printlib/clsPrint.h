@@ -68,6 +68,7 @@ public:
     clsRectangles Rectangles{&m_queue};
     clsPoints Points{&m_queue};
     clsPageBreaks PageBreaks{&m_queue};
+    clsRowRuns RowRuns{&m_queue};
     clsRepeats Repeats;
 
     // --- print options
@@ -173,11 +174,16 @@ private:
     // gives the same pixel widths whatever was measured since.
     struct LayoutScale {
         float leftMargin = 0;
+        float topMargin = 0;
         float pixelsPerMM = 0;
         float pixelsPerPoint = 0;
     };
 
     std::shared_ptr<clsElement> placedItem(const Placed& p) const;
+    std::shared_ptr<clsLabelAttributes> labelItem(const clsLabelAttributes& e, float top, float bottom) const;
+    // Appends the items of one placed entry; a run of rows gives one label
+    // for each of its cells.
+    void appendItems(const Placed& p, Page& items) const;
     void placeEntry(std::uint32_t entry);
     void placeTable(std::uint32_t entry, const clsTableAttributes& e);
     void appendPlaced(std::uint32_t entry, float a, float b);

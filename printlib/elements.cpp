@@ -313,6 +313,33 @@ void clsPageBreaks::Add()
     m_queue->Add(kindPageBreak, m_count);
 }
 
+void clsRowRuns::Add(std::uint32_t first)
+{
+    m_runs.push_back({first, first, 0});
+    m_queue->Add(kindRowRun, int(m_runs.size()));
+}
+
+void clsRowRuns::extendLast(std::uint32_t end, float bottom)
+{
+    if (m_runs.empty())
+        throw LibError::subscript();
+    m_runs.back().end = end;
+    m_runs.back().bottom = bottom;
+}
+
+const clsRowRuns::Run& clsRowRuns::Item(int Index) const
+{
+    if (Index < 1 || Index > Count())
+        throw LibError::subscript();
+    return m_runs[size_t(Index - 1)];
+}
+
+void clsRowRuns::Clear()
+{
+    std::vector<Run>().swap(m_runs);
+    m_source.reset();
+}
+
 std::shared_ptr<clsColumnAttributes> clsColumns::Add(float ColumnWidth, int TitleAlign, int BodyAlign)
 {
     auto c = std::make_shared<clsColumnAttributes>();

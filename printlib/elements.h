@@ -73,6 +73,7 @@ enum ElementKind : int {
     kindLabel = 5,
     kindLabelEx = 6,
     kindTable = 7,
+    kindRowRun = 8,
 };
 
 // Base of the attribute classes: its kind tells the class of an item.
@@ -530,6 +531,48 @@ public:
     std::shared_ptr<clsTableAttributes> Add(const printlib::TextArray& TextArray, float Left = 0, float Top = 0,
                                             short BorderWidth = 0, float CellSpacing = 0,
                                             bool PositionIsAbsolute = false);
+};
+
+// Body rows that their owner keeps in its own compact form: the document
+// holds only runs of row numbers, and the owner makes a run's labels when a
+// page that holds it is drawn. A year's list so costs its rows' few bytes
+// each instead of a label object for every cell, and only the pages shown
+// or printed are ever turned into labels.
+class clsRowSource {
+public:
+    virtual ~clsRowSource() = default;
+    // Appends the labels of rows [first, end) in the order they are drawn,
+    // as Labels.Add would hold them (placed from the margins). A run begins
+    // at the top of a page's body, so its rows are placed from there.
+    virtual void labelsOf(std::uint32_t first, std::uint32_t end, std::vector<clsLabelAttributes>& out) const = 0;
+};
+
+// Runs of rows of the document's one row source, each a queue entry
+// "8/<index>". A run is placed where its rows place themselves, on the page
+// the flow stands on; it moves no page, and the flow continues below it.
+class clsRowRuns {
+public:
+    struct Run {
+        std::uint32_t first;
+        std::uint32_t end;
+        float bottom; // where the flow goes on below its rows, from the top margin
+    };
+
+    explicit clsRowRuns(clsQueue* queue) : m_queue(queue) {}
+    void setSource(std::shared_ptr<const clsRowSource> source) { m_source = std::move(source); }
+    const clsRowSource* Source() const { return m_source.get(); }
+    // A run of no rows yet, starting at row `first`, at the end of the queue.
+    void Add(std::uint32_t first);
+    // The last run now ends before row `end`, the flow going on at `bottom`.
+    void extendLast(std::uint32_t end, float bottom);
+    int Count() const { return int(m_runs.size()); }
+    const Run& Item(int Index) const;
+    void Clear();
+
+private:
+    clsQueue* m_queue;
+    std::shared_ptr<const clsRowSource> m_source;
+    std::vector<Run> m_runs;
 };
 
 class clsPageBreaks {

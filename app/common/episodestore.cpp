@@ -51,7 +51,7 @@ QList<SurgeryRow> surgeriesFromForm(const EpisodeForm& form)
     QList<SurgeryRow> rows;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (!isBlank(form.codes[slot]))
-            rows.append({form.codes[slot], storedTime(form.durations[slot])});
+            rows.append({form.codes[slot], storedTime(form.durations[slot]), slot});
     return rows;
 }
 
@@ -285,8 +285,10 @@ qint64 EpisodeStore::reserveIdentifier(qint64 shown)
 }
 
 qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
-                             const std::optional<KonvMark>& konv, const EntryItems& entryItems, qint64 reserved)
+                             const std::optional<KonvMark>& konv, const EntryItems& entryItems, qint64 reserved,
+                             std::array<qint64, kSlotCount>* storedSlotRows)
 {
+    std::array<qint64, kSlotCount> slotRows{};
     qint64 given = 0;
     if (konv && !m_converted)
         throw SaveError(QStringLiteral("Nincs megnyitva a konvertált adatok állománya."));
@@ -330,9 +332,14 @@ qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& sur
                        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                    values);
 
-        if (m_surgeries)
-            for (const SurgeryRow& s : surgeries)
+        if (m_surgeries) {
+            for (const SurgeryRow& s : surgeries) {
                 insertSurgery(*m_db, id, s.code, s.duration);
+                if (s.slot >= 0 && s.slot < kSlotCount)
+                    slotRows[size_t(s.slot)] = sqlite3_last_insert_rowid(m_db->handle());
+            }
+            bookEntryItemsToSlotRows(id, slotRows, entryItems);
+        }
 
         // The entry's items belong to the episode stored, whatever
         // identifier they were booked under.
@@ -386,6 +393,8 @@ qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& sur
     // sets over it must read the mark, not what they had cached.
     if (konv)
         m_converted->noteChange();
+    if (storedSlotRows)
+        *storedSlotRows = slotRows;
     return given;
 }
 
@@ -455,6 +464,31 @@ EpisodeChanges EpisodeStore::changesSinceLoad(const LoadedEpisode& loaded, const
     if (!c.isEmpty())
         c.fields.append({QStringLiteral("Manuális"), true});
     return c;
+}
+
+void EpisodeStore::bookEntryItemsToSlotRows(const QString& azonosito, const std::array<qint64, kSlotCount>& slotRows,
+                                            const EntryItems& entryItems)
+{
+    // Until the save an entry's item names the slot it was added in; the
+    // rows stored take their places without the blank slots between them,
+    // so each item is given the place of the row stored from its slot.
+    entry::EpisodeSurgeries stored(*m_db);
+    stored.read(azonosito);
+    QList<std::pair<EntryItem, int>> places;
+    for (const EntryItem& item : entryItems) {
+        const QVariant slotText =
+            m_db->scalar(QStringLiteral("select AzonB from Ráfkódok where ") + kItemAsAdded, asAdded(item));
+        const int slot = slotText.toString().size() == 1 ? slotText.toString().at(0).digitValue() : -1;
+        if (slot < 0 || slot >= kSlotCount || slotRows[size_t(slot)] == 0)
+            continue;
+        const int place = stored.placeOf(slotRows[size_t(slot)]);
+        if (place >= 0)
+            places.append({item, place});
+    }
+    for (const auto& [item, place] : places)
+        m_db->exec(QStringLiteral("update Ráfkódok set AzonB = ? where ") + kItemAsAdded + QStringLiteral(" and ")
+                       + entry::sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")),
+                   QVariantList{QString::number(place)} + asAdded(item) + QVariantList{stored.rows()[place].code});
 }
 
 std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& changes)

@@ -73,6 +73,9 @@ struct EpisodeRow {
 struct SurgeryRow {
     QString code;
     QString duration;
+    // The slot it was typed in, which the items added there name until the
+    // save books them to the row; -1 for a row read from the file.
+    int slot = -1;
     bool operator==(const SurgeryRow&) const = default;
 };
 
@@ -235,10 +238,11 @@ public:
     // Throws SaveError, with nothing written, when the converted
     // record is gone, is no longer the record shown or is already marked
     // processed (so a record is never stored twice), and DbError, with nothing written either, when the
-    // engine fails.
+    // engine fails. `slotRows`, when given, receives the row stored from
+    // each surgery slot (0 for a blank slot).
     qint64 saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
                    const std::optional<KonvMark>& konv = std::nullopt, const EntryItems& entryItems = {},
-                   qint64 reserved = 0);
+                   qint64 reserved = 0, std::array<qint64, kSlotCount>* slotRows = nullptr);
 
     // What the clerk changed on the form since the episode was loaded,
     // compared box by box with what the load put on screen, never with the
@@ -317,6 +321,10 @@ private:
     // The last identifier set to `azonosito` when that is higher; never
     // moved back, as a lower one would hand out issued identifiers again.
     void raiseLastIdentifier(qint64 azonosito);
+    // The entry's items added in a slot whose row the save stored are
+    // booked to that row's place.
+    void bookEntryItemsToSlotRows(const QString& azonosito, const std::array<qint64, kSlotCount>& slotRows,
+                                  const EntryItems& entryItems);
 
     std::shared_ptr<platform::db::Database> m_db;
     std::shared_ptr<platform::db::Database> m_converted;

@@ -1005,12 +1005,14 @@ void kezdo::SSCommand1_Click()
     }
 
     qint64 given = 0;
+    std::array<qint64, kSlotCount> slotRows{};
     try {
         // The store attaches the converted file and keeps its own transaction.
         if (!runDataAction(
                 [&] {
                     given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr),
-                                                        surgeriesFromForm(form), mark, entryItems, entryReserved);
+                                                        surgeriesFromForm(form), mark, entryItems, entryReserved,
+                                                        &slotRows);
                 },
                 notStored))
             return;
@@ -1021,6 +1023,14 @@ void kezdo::SSCommand1_Click()
 
     const QString succeeded = showSavedEpisode(given);
     showStoredForms();
+    // The slots stand for the rows just stored from them: an item added to
+    // one now is that row's, blank slots before it or not.
+    if (!program().isWard()) {
+        auto stored = std::make_shared<LoadedEpisode>();
+        stored->form = episodeForm(*this);
+        stored->slotRows = slotRows;
+        loadedEpisode = std::move(stored);
+    }
     refreshEpisodeWalk();
     platform::msgBox(succeeded, platform::OkOnly);
     SSCheck1->setChecked(true);

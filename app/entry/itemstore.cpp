@@ -382,11 +382,15 @@ bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, con
         // Asked again after the question, where the surgery is deleted.
         gone = !storedEpisodeHolds(db, stored);
         if (!gone) {
-            // The surgeries after it move up a place: their items go with them.
+            // Only the items booked to this row go with it: another surgery
+            // of the same code keeps its own. The surgeries after it move up
+            // a place, and their items go with them.
             const QList<ItemTie> ties = itemTies(db, azonosito);
+            const qint64 row = rs.bookmark().toLongLong();
             rs.deleteCurrent(shown);
-            db.exec(QStringLiteral("delete from Ráfkódok where Azonosito = ? and ")
-                        + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod});
+            for (const ItemTie& tie : ties)
+                if (tie.surgery == row)
+                    db.exec(QStringLiteral("delete from Ráfkódok where rowid = ?"), {tie.item});
             keepItemTies(db, azonosito, ties);
             transaction.commit();
         }

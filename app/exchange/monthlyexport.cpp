@@ -269,16 +269,36 @@ QString fileNameOf(const QString& path)
     return path.mid(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
 }
 
-// The temporary files that killed exports left beside the working file and
-// the list, beside their copies in the target folder, and on the diskette.
-void removeLeftovers(const ProgramInfo& program, const ExportRequest& request)
+// Where an export writes temporary files: beside the working file and the
+// list, beside their copies in the target folder, and on the diskette.
+QList<platform::FileSetJournal::Folder> exportFolders(const ProgramInfo& program, const ExportRequest& request)
 {
     const QString anyExport = program.exportPrefix + QStringLiteral("*.txt");
-    platform::removeLeftoverTempFiles(request.workingFolder,
-                                      {QStringLiteral("tlakt*.txt"), program.accompanyingListFile});
-    platform::removeLeftoverTempFiles(request.targetFolder,
-                                      {fileNameOf(request.elpath), anyExport, program.accompanyingListFile});
-    platform::removeLeftoverTempFiles(QStringLiteral("a:"), {anyExport});
+    return {{request.workingFolder, {QStringLiteral("tlakt*.txt"), program.accompanyingListFile}},
+            {request.targetFolder, {fileNameOf(request.elpath), anyExport, program.accompanyingListFile}},
+            {QStringLiteral("a:"), {anyExport}}};
+}
+
+// What killed exports left: a pair whose placing had begun is completed,
+// and their temporary files go.
+void removeLeftovers(const ProgramInfo& program, const ExportRequest& request)
+{
+    platform::recoverFileSets(request.workingFolder);
+    for (const auto& f : exportFolders(program, request))
+        platform::removeLeftoverTempFiles(f.folder, f.names);
+}
+
+// Puts two staged files in place as a pair: a kill or a failed rename in
+// between leaves the second for the next start to place.
+template <typename First, typename Second>
+bool placeAsPair(platform::FileSetJournal& journal, First& first, Second& second, FileError* e)
+{
+    const bool placed = journal.place({first.staged(), second.staged()}, e);
+    if (placed || journal.completesLater()) {
+        first.placed();
+        second.placed();
+    }
+    return placed;
 }
 
 // The diskette step's error handling: "file not found" and "permission
@@ -476,6 +496,19 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
     const QString workingFolder = platform::drivePath(request.workingFolder);
     const ExportNames names = exportNames(program, workingFolder, institution.code, request.startMonth);
     removeLeftovers(program, request);
+    // From here to the end the export keeps a journal of the files it
+    // writes, so that whatever a kill leaves is taken up at the next start.
+    platform::FileSetJournal journal(request.workingFolder);
+    {
+        FileError e;
+        if (!journal.begin(exportFolders(program, request), &e)) {
+            // The journal is no file the clerk knows: the working file is
+            // what could not be written.
+            e.path = names.workingFile;
+            tell(fileFailure(kWorkingFileFailed, e));
+            return result;
+        }
+    }
 
     bool shown = false;
     const auto hideProgress = [&] {
@@ -544,12 +577,8 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         tell(fileFailure(listFailed, e));
         return result;
     }
-    if (!out.commit(&e)) {
-        tell(fileFailure(kWorkingFileFailed, e));
-        return result;
-    }
-    if (!listOut.commit(&e)) {
-        tell(fileFailure(listFailed, e));
+    if (!placeAsPair(journal, out, listOut, &e)) {
+        tell(fileFailure(e.path == listOut.staged().shown ? listFailed : kWorkingFileFailed, e));
         return result;
     }
     if (msgBox(QStringLiteral("Kívánja nyomtatni a kísérőlapot?"), platform::Question | platform::YesNo,
@@ -565,9 +594,9 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
 
     // 3. The clerk's copy and the list's copy in the target folder, when the
     // target drive has room. The two go together: both are written whole
-    // under temporary names first, then put in place, the export first and
-    // the list last, so the folder never holds a new list beside an old
-    // export; a failure before that leaves the folder as it was.
+    // under temporary names first, then put in place as a pair, so the
+    // folder holds the old pair or the new one; a failure before that leaves
+    // the folder as it was.
     const qint64 bytes = platform::fileSize(names.workingFile, &e);
     if (bytes < 0) {
         tell(fileFailure(QStringLiteral("Nem olvasható az exportfájl mérete."), e));
@@ -591,12 +620,9 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         tell(fileFailure(listCopyFailed, e));
         return result;
     }
-    if (!exportCopy.place(&e)) {
-        tell(fileFailure(exportCopyFailed, e));
-        return result;
-    }
-    if (!listCopy.place(&e)) {
-        tell(fileFailure(listCopyFailed, e));
+    const QString listCopyShown = listCopy.staged().shown;
+    if (!placeAsPair(journal, exportCopy, listCopy, &e)) {
+        tell(fileFailure(e.path == listCopyShown ? listCopyFailed : exportCopyFailed, e));
         return result;
     }
 
@@ -619,6 +645,11 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
     msgBox(QStringLiteral("Kész!"), platform::Exclamation);
     result.completed = true;
     return result;
+}
+
+void repairInterruptedExport(const QString& workingFolder)
+{
+    platform::recoverFileSets(workingFolder);
 }
 
 } // namespace exchange

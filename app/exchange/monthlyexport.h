@@ -106,6 +106,12 @@ struct RetryPolicy {
     int pauseMs = 300;
 };
 
+// Takes up what an export killed in the working folder left: the working
+// file and its list, and their copies in the target folder, each become the
+// old pair or the new one, and the export's temporary files go. Run at the
+// program's start.
+void repairInterruptedExport(const QString& workingFolder);
+
 ExportResult talvironfloppy(const ProgramInfo& program, platform::db::Database& entered,
                             const Institution& institution, const ExportRequest& request,
                             const ExportProgress& progress = {}, const RetryPolicy& retry = {});

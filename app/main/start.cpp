@@ -4,6 +4,7 @@
 #include "app/common/kezdo.h"
 #include "app/common/module1.h"
 #include "app/common/programinfo.h"
+#include "app/exchange/monthlyexport.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
 #include "platform/ui/application.h"
@@ -116,6 +117,7 @@ int runProgram(const ProgramInfo& info, int argc, char** argv)
     std::vector<std::shared_ptr<platform::db::Database>> files;
     if (!checkDatabaseFiles(info, QDir::currentPath(), &files))
         return 1;
+    exchange::repairInterruptedExport(QDir::currentPath());
 
     try {
         kezdo window(info);

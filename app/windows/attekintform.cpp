@@ -605,6 +605,7 @@ void attekintform::listmenu_Click()
         {
             overview::ItemListLayout layout(*printlib::Job, institution,
                                             platform::shortDateText(platform::Clock::today()), columns);
+            layout.reserve(overview::countListed(*m_db, m_shown, !m_program.isWard()));
             int read = 0;
             constexpr int kShownEvery = 256;
             overview::forEachListedEpisode(*m_db, m_shown, !m_program.isWard(),

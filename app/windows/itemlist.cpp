@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -131,16 +132,22 @@ float fittingSize(const QString& text, float widthMm)
                                  [&text](float size) { return ruler().width(text, size, false); });
 }
 
-// A body label at y, absolute, in the list's body size.
-std::shared_ptr<printlib::clsLabelAttributes> cell(printlib::clsPrint& job, const QString& text, float left,
-                                                   float right, float y, bool bold = false, bool italic = false,
-                                                   int align = kLeft)
+// A body label at y, absolute, in the list's body size, as the document
+// would hold it had it been added to its labels.
+printlib::clsLabelAttributes& cell(std::vector<printlib::clsLabelAttributes>& out, const QString& text, float left,
+                                   float right, float y, bool bold = false, bool italic = false, int align = kLeft)
 {
-    auto l = job.Labels.Add(text, left, y, right, y + kRowHeight, true);
-    l->FontSize = kBodyFontSize;
-    l->FontBold = bold;
-    l->FontItalic = italic;
-    l->Align = align;
+    printlib::clsLabelAttributes& l = out.emplace_back();
+    l.Caption = text;
+    l.Left = left;
+    l.Top = y;
+    l.Right = right;
+    l.Bottom = y + kRowHeight;
+    l.PositionIsAbsolute = true;
+    l.FontSize = kBodyFontSize;
+    l.FontBold = bold;
+    l.FontItalic = italic;
+    l.Align = align;
     return l;
 }
 
@@ -148,22 +155,17 @@ std::shared_ptr<printlib::clsLabelAttributes> cell(printlib::clsPrint& job, cons
 // not fit, lowered so that it stands on the row's baseline, and drawn
 // unclipped so that no rounding of the device can take a digit off its left
 // end.
-void wholeRightAligned(printlib::clsPrint& job, const QString& text, float left, float right, float y)
+void wholeRightAligned(std::vector<printlib::clsLabelAttributes>& out, const QString& text, float left, float right,
+                       float y)
 {
     const float size = fittingSize(text, right - left);
     const float lowered = float(ruler().ascent(kBodyFontSize) - ruler().ascent(size));
-    auto l = cell(job, text, left, right, y + lowered, false, false, kRight | platform::DT_NOCLIP);
-    l->FontSize = size;
+    cell(out, text, left, right, y + lowered, false, false, kRight | platform::DT_NOCLIP).FontSize = size;
 }
 
 double number(const QVariant& v)
 {
     return v.isNull() || !v.isValid() ? 0.0 : v.toDouble();
-}
-
-QString moneyOrNothing(const QVariant& v)
-{
-    return v.isNull() || !v.isValid() ? QString() : moneyText(v.toDouble());
 }
 
 void addRepeats(printlib::clsPrint& job, const QString& institution, const QString& today)
@@ -189,72 +191,190 @@ float rightAlignedStart(const QString& text, float left, float right)
     return std::max(left, float(right - ruler().width(text, fittingSize(text, right - left), false)));
 }
 
-void itemRow(printlib::clsPrint& job, const ListedItem& i, float y)
+// The body rows by kind. The headings (an episode row and its "Műtét:" rows)
+// keep the rows after them up to the first item, so none of them ends a
+// page; the totals stand a row lower than the place they take and never
+// open a page on their own.
+enum class RowKind : std::uint8_t { Episode, Surgery, Item, Totals };
+
+float gapBefore(RowKind kind)
 {
-    const QString unitPrice = moneyOrNothing(i.unitPrice);
-    const QString value = moneyOrNothing(i.value);
-    cell(job, QStringLiteral(" - ") + i.rkod, 5, 20, y);
-    cell(job, wholeCharacters(i.name, kNameRight - kNameLeft), kNameLeft, kNameRight, y);
-    wholeRightAligned(job, i.rmen, kNameRight + kGap, kUnitLeft - kGap, y);
-    if (!i.me.isNull() && i.me.isValid()) {
-        // The unit runs on into the amounts' columns as far as their figures
-        // leave room, and is cut by whole characters before the first one.
-        const float end = std::min(rightAlignedStart(unitPrice, kUnitPriceLeft, kUnitPriceRight),
-                                   rightAlignedStart(value, kValueLeft, kValueRight))
-            - kGap;
-        cell(job, wholeCharacters(i.me.toString(), end - kUnitLeft), kUnitLeft, end, y);
-    }
-    wholeRightAligned(job, unitPrice, kUnitPriceLeft, kUnitPriceRight, y);
-    wholeRightAligned(job, value, kValueLeft, kValueRight, y);
+    return kind == RowKind::Totals ? kRowHeight : 0;
 }
 
-// One body row: drawn at its top, `gapBefore` below the place it takes;
-// the next row's place lies `advance` below its top.
-struct Row {
-    std::function<void(float y)> draw;
-    float gapBefore = 0;
-    float advance = kRowHeight;
-    bool keepWithNext = false; // the next row must stand on the same page
+// How far below a row's top the next row's place lies.
+float advance(RowKind kind)
+{
+    return kind == RowKind::Totals ? 2 * kRowHeight : kRowHeight;
+}
+
+// Amounts kept once each, by their exact value: a number stands for an
+// amount (0 for none), as the text pool's numbers stand for texts.
+class AmountPool {
+public:
+    static constexpr std::uint32_t kNone = 0;
+
+    std::uint32_t intern(double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (2 * (m_values.size() + 1) > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = spread(bits) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t id = m_slots[i];
+            if (id == 0) {
+                m_values.push_back(bits);
+                m_slots[i] = std::uint32_t(m_values.size());
+                return m_slots[i];
+            }
+            if (m_values[id - 1] == bits)
+                return id;
+        }
+    }
+    double value(std::uint32_t id) const
+    {
+        double v = 0;
+        std::memcpy(&v, &m_values[id - 1], sizeof v);
+        return v;
+    }
+
+private:
+    static std::size_t spread(std::uint64_t bits) { return std::size_t((bits ^ (bits >> 29)) * 0x9e3779b97f4a7c15ull >> 17); }
+    void grow()
+    {
+        std::vector<std::uint32_t> table(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+        const std::size_t mask = table.size() - 1;
+        for (std::uint32_t id = 1; id <= m_values.size(); ++id) {
+            std::size_t i = spread(m_values[id - 1]) & mask;
+            while (table[i] != 0)
+                i = (i + 1) & mask;
+            table[i] = id;
+        }
+        m_slots.swap(table);
+    }
+    std::vector<std::uint64_t> m_values;
+    std::vector<std::uint32_t> m_slots;
 };
 
-std::vector<Row> rowsOf(printlib::clsPrint& job, const ListedEpisode& e, const ItemListColumns& c)
-{
-    std::vector<Row> rows;
-    // The headings (the episode row and its "Műtét:" rows) keep the rows
-    // after them up to the first item, so none of them ends a page.
-    rows.push_back({[&job, &e, &c](float y) {
-                        cell(job, e.tSzam, 1, 30, y, true);
-                        cell(job, e.taj, 35, 60, y, true);
-                        cell(job, e.fdat + QStringLiteral(" / ") + e.fido, c.admissionLeft, c.admissionRight, y);
-                        cell(job, e.tdat + QStringLiteral(" / ") + e.tido, c.dischargeLeft, c.dischargeRight, y);
-                        cell(job, e.okod, c.wardLeft, c.wardRight, y);
-                    },
-                    0, kRowHeight, true});
-    for (const ListedSurgery& s : e.surgeries)
-        rows.push_back({[&job, &s](float y) {
-                            cell(job, QStringLiteral("Műtét: ") + s.mkod, 3, 25, y, true, true);
-                            cell(job, s.mido, 30, 50, y);
-                        },
-                        0, kRowHeight, true});
+// The list's body rows as the document keeps them: each row its kind and
+// the numbers of its texts and amounts, 25 bytes whatever it shows. Where a
+// row stands follows from the kinds of the rows before it on its page; its
+// cells (the cuts, the fitted sizes) are worked out only when a page that
+// holds it is drawn.
+class ListRows : public printlib::clsRowSource {
+public:
+    explicit ListRows(const ItemListColumns& columns) : m_columns(columns) {}
 
-    double unitPriceSum = 0;
-    double valueSum = 0;
-    for (const ListedItem& i : e.items) {
-        rows.push_back({[&job, &i](float y) { itemRow(job, i, y); }});
-        unitPriceSum += number(i.unitPrice);
-        valueSum += number(i.value);
+    void reserve(std::size_t rows)
+    {
+        m_kinds.reserve(rows);
+        m_cells.reserve(rows);
     }
-    // The totals never open a page on their own: the row before them (the
-    // last item, or the episode row of an episode without any) goes along.
-    rows.back().keepWithNext = true;
-    rows.push_back({[&job, unitPriceSum, valueSum](float y) {
-                        cell(job, QStringLiteral("Összesen"), 120, 140, y, true);
-                        wholeRightAligned(job, moneyText(unitPriceSum), kUnitPriceLeft, kUnitPriceRight, y);
-                        wholeRightAligned(job, moneyText(valueSum), kValueLeft, kValueRight, y);
-                    },
-                    kRowHeight, 2 * kRowHeight, false});
-    return rows;
-}
+    std::uint32_t count() const { return std::uint32_t(m_kinds.size()); }
+
+    void addEpisode(const ListedEpisode& e)
+    {
+        add(RowKind::Episode, {text(e.tSzam), text(e.taj), text(e.fdat + QStringLiteral(" / ") + e.fido),
+                               text(e.tdat + QStringLiteral(" / ") + e.tido), text(e.okod)});
+    }
+    void addSurgery(const ListedSurgery& s) { add(RowKind::Surgery, {text(s.mkod), text(s.mido)}); }
+    void addItem(const ListedItem& i)
+    {
+        const bool hasUnit = !i.me.isNull() && i.me.isValid();
+        add(RowKind::Item, {text(i.rkod), text(i.name), text(i.rmen), hasUnit ? text(i.me.toString()) : kNoUnit,
+                            amount(i.unitPrice), amount(i.value)});
+    }
+    void addTotals(double unitPrices, double values)
+    {
+        add(RowKind::Totals, {m_amounts.intern(unitPrices), m_amounts.intern(values)});
+    }
+
+    void labelsOf(std::uint32_t first, std::uint32_t end,
+                  std::vector<printlib::clsLabelAttributes>& out) const override
+    {
+        float place = kFirstRowY;
+        for (std::uint32_t r = first; r < end && r < count(); ++r) {
+            const RowKind kind = m_kinds[r];
+            const float y = place + gapBefore(kind);
+            draw(kind, m_cells[r], y, out);
+            place += gapBefore(kind) + advance(kind);
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kNoUnit = 0xFFFFFFFFu;
+    struct Cells {
+        std::uint32_t c[6];
+    };
+
+    std::uint32_t text(const QString& t) { return m_texts.intern(t); }
+    std::uint32_t amount(const QVariant& v)
+    {
+        return v.isNull() || !v.isValid() ? AmountPool::kNone : m_amounts.intern(v.toDouble());
+    }
+    void add(RowKind kind, std::initializer_list<std::uint32_t> cells)
+    {
+        Cells c{};
+        std::copy(cells.begin(), cells.end(), c.c);
+        m_kinds.push_back(kind);
+        m_cells.push_back(c);
+    }
+    QString textOf(std::uint32_t id) const { return m_texts.text(id).toString(); }
+    QString moneyOf(std::uint32_t id) const
+    {
+        return id == AmountPool::kNone ? QString() : moneyText(m_amounts.value(id));
+    }
+
+    void draw(RowKind kind, const Cells& cells, float y, std::vector<printlib::clsLabelAttributes>& out) const
+    {
+        const std::uint32_t* c = cells.c;
+        const ItemListColumns& cols = m_columns;
+        switch (kind) {
+        case RowKind::Episode:
+            cell(out, textOf(c[0]), 1, 30, y, true);
+            cell(out, textOf(c[1]), 35, 60, y, true);
+            cell(out, textOf(c[2]), cols.admissionLeft, cols.admissionRight, y);
+            cell(out, textOf(c[3]), cols.dischargeLeft, cols.dischargeRight, y);
+            cell(out, textOf(c[4]), cols.wardLeft, cols.wardRight, y);
+            break;
+        case RowKind::Surgery:
+            cell(out, QStringLiteral("Műtét: ") + textOf(c[0]), 3, 25, y, true, true);
+            cell(out, textOf(c[1]), 30, 50, y);
+            break;
+        case RowKind::Item: {
+            const QString unitPrice = moneyOf(c[4]);
+            const QString value = moneyOf(c[5]);
+            cell(out, QStringLiteral(" - ") + textOf(c[0]), 5, 20, y);
+            cell(out, wholeCharacters(textOf(c[1]), kNameRight - kNameLeft), kNameLeft, kNameRight, y);
+            wholeRightAligned(out, textOf(c[2]), kNameRight + kGap, kUnitLeft - kGap, y);
+            if (c[3] != kNoUnit) {
+                // The unit runs on into the amounts' columns as far as their
+                // figures leave room, and is cut by whole characters before
+                // the first one.
+                const float end = std::min(rightAlignedStart(unitPrice, kUnitPriceLeft, kUnitPriceRight),
+                                           rightAlignedStart(value, kValueLeft, kValueRight))
+                    - kGap;
+                cell(out, wholeCharacters(textOf(c[3]), end - kUnitLeft), kUnitLeft, end, y);
+            }
+            wholeRightAligned(out, unitPrice, kUnitPriceLeft, kUnitPriceRight, y);
+            wholeRightAligned(out, value, kValueLeft, kValueRight, y);
+            break;
+        }
+        case RowKind::Totals:
+            cell(out, QStringLiteral("Összesen"), 120, 140, y, true);
+            wholeRightAligned(out, moneyText(m_amounts.value(c[0])), kUnitPriceLeft, kUnitPriceRight, y);
+            wholeRightAligned(out, moneyText(m_amounts.value(c[1])), kValueLeft, kValueRight, y);
+            break;
+        }
+    }
+
+    const ItemListColumns m_columns;
+    std::vector<RowKind> m_kinds;
+    std::vector<Cells> m_cells;
+    printlib::TextPool m_texts;
+    AmountPool m_amounts;
+};
 
 } // namespace
 
@@ -376,6 +496,29 @@ void forEachListedEpisode(platform::db::Database& db, const EpisodeSelection& se
     }
 }
 
+ListedCounts countListed(platform::db::Database& db, const EpisodeSelection& selection, bool withSurgeries)
+{
+    const QString where = selection.where.isEmpty() ? QString() : QStringLiteral(" WHERE (%1)").arg(selection.where);
+    auto count = [&](const QString& sql) {
+        QVariantList bound = selection.params;
+        platform::db::Statement st(db, db.translate(sql, &bound));
+        st.bindAll(bound);
+        return st.step() ? st.columnInt64(0) : 0;
+    };
+    // The children are counted as the walk joins them to their episodes.
+    auto children = [&](const QString& table) {
+        return count(QStringLiteral("SELECT count(*) FROM alap JOIN (SELECT Azonosito AS l_owner FROM %1) AS c "
+                                    "ON c.l_owner = ifnull(trim(alap.Azonosito), '')")
+                         .arg(platform::db::dialect::quoteIdent(table))
+                     + where);
+    };
+    ListedCounts counts;
+    counts.episodes = count(QStringLiteral("SELECT count(*) FROM alap") + where);
+    counts.surgeries = withSurgeries ? children(QStringLiteral("műtétek")) : 0;
+    counts.items = children(QStringLiteral("Ráfkódok"));
+    return counts;
+}
+
 QString moneyText(double value)
 {
     return platform::formatNumber(value, 2, true);
@@ -404,6 +547,12 @@ void buildItemList(printlib::clsPrint& job, const QString& institution, const QS
                    const std::vector<ListedEpisode>& episodes, const ItemListColumns& c)
 {
     ItemListLayout layout(job, institution, today, c);
+    ListedCounts counts{qint64(episodes.size()), 0, 0};
+    for (const ListedEpisode& e : episodes) {
+        counts.surgeries += qint64(e.surgeries.size());
+        counts.items += qint64(e.items.size());
+    }
+    layout.reserve(counts);
     for (const ListedEpisode& e : episodes)
         layout.add(e);
 }
@@ -411,48 +560,120 @@ void buildItemList(printlib::clsPrint& job, const QString& institution, const QS
 // Walks the rows down the pages. A full page is noted when a row leaves the
 // next place past the threshold; the break and the new page's headings are
 // only queued once another row really comes. A row that must keep the next
-// one with it moves to a new page when the two would not both fit.
+// one with it moves to a new page when the two would not both fit. Each
+// page's rows are one run of the document's rows.
 class ItemListLayout::Body {
 public:
-    Body(printlib::clsPrint& job, const ItemListColumns& columns) : m_job(job), m_columns(columns) {}
-
-    void add(const std::vector<Row>& rows)
+    Body(printlib::clsPrint& job, const ItemListColumns& columns)
+        : m_job(job), m_columns(columns), m_rows(std::make_shared<ListRows>(columns))
     {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const bool startsGroup = i == 0 || !rows[i - 1].keepWithNext;
-            if (m_pendingBreak || (startsGroup && m_y > kFirstRowY && !groupFits(rows, i)))
+        job.RowRuns.setSource(m_rows);
+        job.RowRuns.Add(0);
+    }
+
+    void reserve(std::size_t rows) { m_rows->reserve(rows); }
+
+    void add(const ListedEpisode& e)
+    {
+        const Shape shape{int(e.surgeries.size()), int(e.items.size())};
+        const int n = shape.count();
+        double unitPriceSum = 0;
+        double valueSum = 0;
+        for (const ListedItem& i : e.items) {
+            unitPriceSum += number(i.unitPrice);
+            valueSum += number(i.value);
+        }
+        for (int i = 0; i < n;) {
+            if (shape.isRegularItem(i)) {
+                // Items between the first and the last keep nothing with
+                // them: where their pages change is a matter of counting.
+                const int end = shape.lastItem();
+                while (i < end) {
+                    if (m_pendingBreak)
+                        newPage();
+                    // Every place is a whole number of millimetres, so the
+                    // products below are the sums a row-by-row walk makes.
+                    const int room = 1 + int(std::floor((kLastRowY - m_y) / kRowHeight));
+                    const int take = std::min(room, end - i);
+                    for (int k = 0; k < take; ++k)
+                        m_rows->addItem(e.items[size_t(shape.itemIndex(i + k))]);
+                    m_y += float(take) * kRowHeight;
+                    m_pendingBreak = m_y > kLastRowY;
+                    i += take;
+                }
+                continue;
+            }
+            const bool startsGroup = i == 0 || !shape.keepsWithNext(i - 1);
+            if (m_pendingBreak || (startsGroup && m_y > kFirstRowY && !groupFits(shape, i)))
                 newPage();
-            rows[i].draw(m_y + rows[i].gapBefore);
-            m_y += rows[i].gapBefore + rows[i].advance;
+            switch (shape.kind(i)) {
+            case RowKind::Episode: m_rows->addEpisode(e); break;
+            case RowKind::Surgery: m_rows->addSurgery(e.surgeries[size_t(i - 1)]); break;
+            case RowKind::Item: m_rows->addItem(e.items[size_t(shape.itemIndex(i))]); break;
+            case RowKind::Totals: m_rows->addTotals(unitPriceSum, valueSum); break;
+            }
+            m_y += gapBefore(shape.kind(i)) + advance(shape.kind(i));
             if (m_y > kLastRowY)
                 m_pendingBreak = true;
+            ++i;
         }
+        closeRun();
     }
 
 private:
-    // Whether rows[first] and the rows it keeps with it all find their
+    // The rows of an episode: its own row, its surgeries, its items and its
+    // totals, by their index among them.
+    struct Shape {
+        int surgeries;
+        int items;
+        int count() const { return surgeries + items + 2; }
+        int lastItem() const { return surgeries + items; }
+        int itemIndex(int i) const { return i - surgeries - 1; }
+        RowKind kind(int i) const
+        {
+            if (i == 0)
+                return RowKind::Episode;
+            if (i <= surgeries)
+                return RowKind::Surgery;
+            return i <= lastItem() ? RowKind::Item : RowKind::Totals;
+        }
+        // The headings keep the rows up to the first item; the row before the
+        // totals (the last item, or a heading) keeps them.
+        bool keepsWithNext(int i) const { return i <= surgeries || i == lastItem(); }
+        // An item followed by another item.
+        bool isRegularItem(int i) const { return i > surgeries && i < lastItem(); }
+    };
+
+    // Whether row `first` and the rows it keeps with it all find their
     // places on this page.
-    bool groupFits(const std::vector<Row>& rows, size_t first) const
+    bool groupFits(const Shape& shape, int first) const
     {
         float place = m_y;
-        for (size_t k = first; rows[k].keepWithNext && k + 1 < rows.size(); ++k) {
-            place += rows[k].gapBefore + rows[k].advance;
+        for (int k = first; shape.keepsWithNext(k) && k + 1 < shape.count(); ++k) {
+            place += gapBefore(shape.kind(k)) + advance(shape.kind(k));
             if (place > kLastRowY)
                 return false;
         }
         return true;
     }
 
+    // The run of the page in hand ends after the rows added so far, the
+    // flow going on at the next row's place.
+    void closeRun() { m_job.RowRuns.extendLast(m_rows->count(), m_y); }
+
     void newPage()
     {
+        closeRun();
         m_pendingBreak = false;
         m_y = kFirstRowY;
         m_job.PageBreaks.Add();
         raford_fej(m_job, m_columns);
+        m_job.RowRuns.Add(m_rows->count());
     }
 
     printlib::clsPrint& m_job;
     const ItemListColumns& m_columns;
+    std::shared_ptr<ListRows> m_rows;
     float m_y = kFirstRowY;
     bool m_pendingBreak = false;
 };
@@ -474,11 +695,14 @@ ItemListLayout::ItemListLayout(printlib::clsPrint& job, const QString& instituti
 
 ItemListLayout::~ItemListLayout() = default;
 
+void ItemListLayout::reserve(const ListedCounts& counts)
+{
+    m_body->reserve(std::size_t(counts.rows()));
+}
+
 void ItemListLayout::add(const ListedEpisode& episode)
 {
-    // The rows draw from the episode while they are added, and keep nothing
-    // of it afterwards.
-    m_body->add(rowsOf(m_job, episode, m_columns));
+    m_body->add(episode);
 }
 
 } // namespace overview

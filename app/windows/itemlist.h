@@ -65,6 +65,17 @@ struct EpisodeSelection {
 void forEachListedEpisode(platform::db::Database& db, const EpisodeSelection& selection, bool withSurgeries,
                           const std::function<void(const ListedEpisode&)>& take);
 
+// How many episodes the selection lists, with how many surgeries (none when
+// they are not listed) and items: the list's rows are sized from them.
+struct ListedCounts {
+    qint64 episodes = 0;
+    qint64 surgeries = 0;
+    qint64 items = 0;
+    // Body rows: each episode's own row and its totals, and every child.
+    qint64 rows() const { return 2 * episodes + surgeries + items; }
+};
+ListedCounts countListed(platform::db::Database& db, const EpisodeSelection& selection, bool withSurgeries);
+
 // Where the episode columns stand, in millimetres from the left margin. The
 // ward program has no surgeries and sets its date and ward columns further
 // left. The item row is the same in both programs (see the item columns in
@@ -113,7 +124,9 @@ void buildItemList(printlib::clsPrint& job, const QString& institution, const QS
                    const std::vector<ListedEpisode>& episodes, const ItemListColumns& columns);
 
 // The same document built one episode at a time: the set-up and the page
-// furniture when made, then the rows of each episode added.
+// furniture when made, then the rows of each episode added. The document
+// keeps the rows in a compact store of its own and makes the labels of a
+// page's rows only when that page is drawn.
 class ItemListLayout {
 public:
     ItemListLayout(printlib::clsPrint& job, const QString& institution, const QString& today,
@@ -122,6 +135,8 @@ public:
     ItemListLayout(const ItemListLayout&) = delete;
     ItemListLayout& operator=(const ItemListLayout&) = delete;
 
+    // Sizes the rows' store for the counted rows before the first is added.
+    void reserve(const ListedCounts& counts);
     void add(const ListedEpisode& episode);
 
 private:

@@ -80,6 +80,16 @@ int compareNoCase(const char* a, int na, const char* b, int nb)
     const auto ea = pa + na;
     const auto eb = pb + nb;
     while (pa < ea && pb < eb) {
+        // Codes, numbers and dates are plain ASCII: those characters are
+        // compared without decoding, as the index lookups of every join and
+        // walk compare them.
+        if ((*pa | *pb) < 0x80) {
+            const char32_t ca = fold(*pa++);
+            const char32_t cb = fold(*pb++);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            continue;
+        }
         const char32_t ca = fold(decode(pa, ea));
         const char32_t cb = fold(decode(pb, eb));
         if (ca != cb)

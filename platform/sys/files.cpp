@@ -152,6 +152,11 @@ std::function<int(const QString&)>& changeHook()
 // when the hook fails the change.
 bool changeAllowed(const QString& path)
 {
+    // For trying kills by hand: every change to a disk file waits this many
+    // milliseconds first.
+    static const int slowChanges = qEnvironmentVariableIntValue("RAFORDIT_SLOW_FILE_CHANGES_MS");
+    if (slowChanges > 0)
+        ::usleep(useconds_t(slowChanges) * 1000);
     if (!changeHook())
         return true;
     if (const int err = changeHook()(path)) {
@@ -698,6 +703,149 @@ int removeLeftoverTempFiles(const QString& folder, const QStringList& names)
             ++removed;
     }
     return removed;
+}
+
+// --- Files replaced as sets -----------------------------------------------
+
+namespace {
+
+const QString kJournalPrefix = QStringLiteral(".fileset-");
+const QString kJournalSuffix = QStringLiteral(".journal");
+
+// Renames a temporary file of a set over its target; unlike placeTemp() a
+// failure leaves the temporary file, which the recovery still needs.
+bool renameInSet(const StagedFile& f, int& err)
+{
+    if (!changeAllowed(f.target) || ::rename(encoded(f.temp).constData(), encoded(f.target).constData()) != 0) {
+        err = errno;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FileSetJournal::FileSetJournal(const QString& journalFolder) : folder_(journalFolder) {}
+
+FileSetJournal::~FileSetJournal()
+{
+    if (!path_.isEmpty() && !keep_ && changeAllowed(path_))
+        ::unlink(encoded(path_).constData());
+}
+
+bool FileSetJournal::begin(const QList<Folder>& folders, FileError* error)
+{
+    QString mapped;
+    if (!resolve(folder_, mapped, error))
+        return false;
+    path_ = QDir(mapped).filePath(kJournalPrefix + QString::number(::getpid()) + kJournalSuffix);
+    folders_.clear();
+    for (const Folder& f : folders) {
+        QString where;
+        // A folder on a drive that is missing now gets no temporary file.
+        if (resolve(f.folder, where, nullptr))
+            folders_.append({where, f.names});
+    }
+    if (writeJournal({}, error))
+        return true;
+    path_.clear();
+    return false;
+}
+
+bool FileSetJournal::writeJournal(const QList<StagedFile>& set, FileError* error)
+{
+    QByteArray text;
+    for (const Folder& f : folders_)
+        text += (QStringList{QStringLiteral("folder"), f.folder} + f.names).join(u'\t').toUtf8() + '\n';
+    for (const StagedFile& f : set)
+        text += QStringList{QStringLiteral("place"), f.temp, f.target}.join(u'\t').toUtf8() + '\n';
+    // Written whole beside itself and renamed into place: a kill meanwhile
+    // leaves the journal as it was.
+    QString temp;
+    int err = 0;
+    const int fd = createTempBeside(path_, temp, err);
+    if (fd < 0)
+        return setError(error, createError(err, path_));
+    if (!writeAll(fd, temp, text.constData(), text.size(), err)) {
+        ::close(fd);
+        ::unlink(encoded(temp).constData());
+        return setError(error, errnoError(err, path_));
+    }
+    return syncTemp(fd, temp, path_, error) && placeTemp(temp, path_, path_, error);
+}
+
+bool FileSetJournal::place(const QList<StagedFile>& set, FileError* error)
+{
+    if (path_.isEmpty())
+        return setError(error, pathError(fileerr::PathFileAccess, set.isEmpty() ? QString() : set.first().shown));
+    FileError journalError;
+    if (!writeJournal(set, &journalError)) {
+        // Told as the set's failure: the journal is no file the clerk knows.
+        if (!set.isEmpty())
+            journalError.path = set.first().shown;
+        return setError(error, journalError);
+    }
+    for (qsizetype i = 0; i < set.size(); ++i) {
+        int err = 0;
+        if (!renameInSet(set[i], err)) {
+            // Once one file of the set is new, the rest are made new by
+            // the recovery; before that the set stays old.
+            keep_ = i > 0;
+            return setError(error, err == EISDIR ? pathError(fileerr::PathFileAccess, set[i].shown)
+                                                 : errnoError(err, set[i].shown));
+        }
+    }
+    return true;
+}
+
+bool FileSetJournal::completesLater() const
+{
+    return keep_;
+}
+
+int recoverFileSets(const QString& journalFolder)
+{
+    QString mapped;
+    if (journalFolder.isEmpty() || !resolve(journalFolder, mapped, nullptr))
+        return 0;
+    const QDir dir(mapped);
+    const qint64 self = ::getpid();
+    static const QRegularExpression pattern(QStringLiteral("^\\.fileset-([0-9]{1,10})\\.journal$"));
+    int recovered = 0;
+    for (const QString& file : dir.entryList({kJournalPrefix + u'*' + kJournalSuffix},
+                                             QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = pattern.match(file);
+        const qint64 pid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+        if (pid <= 0 || (pid != self && processRunning(pid)))
+            continue;
+        const QString journal = dir.filePath(file);
+        QFile in(journal);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        in.close();
+        bool complete = true;
+        for (const QByteArray& line : lines) {
+            const QStringList fields = QString::fromUtf8(line).split(u'\t');
+            if (fields.size() == 3 && fields[0] == QLatin1String("place")
+                && QFileInfo::exists(fields[1])) {
+                int err = 0;
+                complete = renameInSet({fields[1], fields[2], fields[2]}, err) && complete;
+            }
+        }
+        for (const QByteArray& line : lines) {
+            const QStringList fields = QString::fromUtf8(line).split(u'\t');
+            if (fields.size() >= 2 && fields[0] == QLatin1String("folder"))
+                removeLeftoverTempFiles(fields[1], fields.mid(2));
+        }
+        // The journal's own temporary file, from a kill while it was written.
+        removeLeftoverTempFiles(mapped, {file});
+        if (complete && changeAllowed(journal) && ::unlink(encoded(journal).constData()) == 0)
+            ++recovered;
+    }
+    // A journal killed while its first version was written left only that.
+    removeLeftoverTempFiles(mapped, {kJournalPrefix + u'*' + kJournalSuffix});
+    return recovered;
 }
 
 void setFileChangeHook(std::function<int(const QString&)> hook)

@@ -113,6 +113,14 @@ bool sameFile(const QString& a, const QString& b);
 // Size of a file in bytes; -1 and error 53 when it is missing.
 qint64 fileSize(const QString& path, FileError* error = nullptr);
 
+// A file written whole under a temporary name beside its target, ready to
+// be renamed over it.
+struct StagedFile {
+    QString temp;   // on the disk
+    QString target; // on the disk
+    QString shown;  // the target as the caller named it
+};
+
 // Copies a file, replacing the target. The copy is written beside the
 // target and renamed over it at the end, so a failed copy leaves the old
 // target (or none) and no partial file.
@@ -133,6 +141,10 @@ public:
     bool write(FileError* error = nullptr);
     bool place(FileError* error = nullptr);
     void discard();
+    // The copy written, for a FileSetJournal to place; placed() says it
+    // was, so the copy is not removed.
+    StagedFile staged() const { return {temp_, mapped_, target_}; }
+    void placed() { temp_.clear(); }
 
 private:
     QString source_;
@@ -140,6 +152,53 @@ private:
     QString mapped_;
     QString temp_;
 };
+
+// Replaces files as sets, so that after a kill at any moment each target
+// is its old file or its new one, and a set is all old or all new.
+//
+// A run keeps a journal in `journalFolder` (a hidden file naming its
+// process) from before it makes its first temporary file until it ends:
+//  - begin() names the folders, and the names of the files in them, whose
+//    temporary files the run writes;
+//  - place() writes the set's staged files into the journal, then renames
+//    each over its target.
+// The journal goes with the object, unless a rename failed after the first:
+// then the next recovery completes the set. recoverFileSets() takes up the
+// journals that ended runs left: the set whose placement had begun is
+// completed, the temporary files left in the folders the journal names are
+// removed, and the journal goes.
+class FileSetJournal {
+public:
+    explicit FileSetJournal(const QString& journalFolder);
+    ~FileSetJournal();
+    FileSetJournal(const FileSetJournal&) = delete;
+    FileSetJournal& operator=(const FileSetJournal&) = delete;
+
+    struct Folder {
+        QString folder;
+        QStringList names; // wildcards as in "tlakt*.txt"
+    };
+    bool begin(const QList<Folder>& folders, FileError* error = nullptr);
+    // On failure nothing is placed, or (the journal kept) the rest of the
+    // set is placed by the next recovery.
+    bool place(const QList<StagedFile>& set, FileError* error = nullptr);
+    // After a failed place(): the files of the set stay for the recovery
+    // to place, and their writers must not remove them.
+    bool completesLater() const;
+
+private:
+    bool writeJournal(const QList<StagedFile>& set, FileError* error);
+
+    QString folder_;
+    QString path_;
+    QList<Folder> folders_;
+    bool keep_ = false;
+};
+
+// Takes up the journals in the folder that runs no longer running left
+// (this process's own included: call it while no set of its own is being
+// replaced). Returns how many it took up.
+int recoverFileSets(const QString& journalFolder);
 
 // Removes the temporary files that a killed run of a program left in
 // `folder` beside the files named by `names` (wildcards as in "tlakt*.txt").
@@ -213,6 +272,10 @@ public:
     bool finish(FileError* error = nullptr);
     bool commit(FileError* error = nullptr);
     void discard();
+    // The file made whole by finish(), for a FileSetJournal to place;
+    // placed() says it was.
+    StagedFile staged() const { return {temp_, target_, path_}; }
+    void placed() { committed_ = true; }
 
     bool failed() const { return bool(error_); }
     const FileError& error() const { return error_; }

@@ -314,3 +314,64 @@ TEST_F(PaginateTest, an_image_without_height_uses_its_own)
     EXPECT_FLOAT_EQ(item<clsImageAttributes>(2, 1).Top, 10);
     EXPECT_NEAR(job().FlowY(), 10 + 192 / 3.78, 0.01);
 }
+
+namespace {
+
+// Rows of one label each, 5 mm apart from the top of the body, that note
+// which rows they were asked for.
+class CountingRows : public clsRowSource {
+public:
+    void labelsOf(std::uint32_t first, std::uint32_t end, std::vector<clsLabelAttributes>& out) const override
+    {
+        for (std::uint32_t r = first; r < end; ++r) {
+            asked.push_back(r);
+            clsLabelAttributes& l = out.emplace_back();
+            l.Caption = QStringLiteral("row %1").arg(r);
+            l.Left = 5;
+            l.Right = 50;
+            l.Top = 5.0f * float(r - first);
+            l.Bottom = l.Top + 5;
+            l.FontBold = r % 2 == 1;
+        }
+    }
+    mutable std::vector<std::uint32_t> asked;
+};
+
+} // namespace
+
+// A run of rows stands on the page the flow is on, placed from the top
+// margin, and moves no page; its labels are made from the source only for
+// the page asked for, with the page copy's conversions of a label.
+TEST_F(PaginateTest, a_run_of_rows_is_made_into_labels_only_for_its_own_page)
+{
+    auto rows = std::make_shared<CountingRows>();
+    job().RowRuns.setSource(rows);
+    job().Labels.Add("heading", 0, 0, 50, 6);
+    job().RowRuns.Add(0);
+    job().RowRuns.extendLast(3, 15);
+    job().PageBreaks.Add();
+    job().RowRuns.Add(3);
+    job().RowRuns.extendLast(5, 10);
+    job().Lines.Add(0, 2, 100, 2); // flows on below the run
+    job().Paginate();
+    ASSERT_EQ(job().PageCount(), 2);
+    EXPECT_TRUE(rows->asked.empty()) << "pagination makes no labels";
+
+    ASSERT_EQ(itemsOn(1), 4u);
+    rows->asked.clear();
+    const auto& second = item<clsLabelAttributes>(1, 3);
+    EXPECT_EQ(rows->asked, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(second.Caption, "row 1");
+    EXPECT_FLOAT_EQ(second.Left, 25);
+    EXPECT_FLOAT_EQ(second.Right, 70);
+    EXPECT_FLOAT_EQ(second.Top, 15);
+    EXPECT_FLOAT_EQ(second.Bottom, 20);
+    EXPECT_TRUE(second.FontBold);
+
+    rows->asked.clear();
+    ASSERT_EQ(itemsOn(2), 3u);
+    EXPECT_EQ(rows->asked, (std::vector<std::uint32_t>{3, 4})) << "the first page's rows are not made again";
+    EXPECT_EQ(item<clsLabelAttributes>(2, 1).Caption, "row 3");
+    EXPECT_FLOAT_EQ(item<clsLabelAttributes>(2, 2).Top, 15);
+    EXPECT_FLOAT_EQ(item<clsLineAttributes>(2, 3).Y1, 10 + 10 + 2);
+}

@@ -285,7 +285,7 @@ TEST(SaveChecks, passingFormsAndTheConfirmation)
     loose.durations[4] = "02:00";
     EXPECT_EQ(runSaveChecks(loose, SaveButton::Felvitel, [](const Message&) { return true; }).verdict,
               SaveVerdict::Go);
-    EXPECT_EQ(surgeriesFromForm(loose), (QList<SurgeryRow>{{"12345", "01:30:00"}}));
+    EXPECT_EQ(surgeriesFromForm(loose), (QList<SurgeryRow>{{"12345", "01:30:00", 0}}));
 }
 
 // ---- the stored forms ---------------------------------------------------

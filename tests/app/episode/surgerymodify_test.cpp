@@ -588,11 +588,11 @@ protected:
         return lines;
     }
 
-    // The drug 12 added in the slot, the clerk having stepped into its code box.
-    void addDrugInSlot(kezdo& w, int slot)
+    // The drug added in the slot, the clerk having stepped into its code box.
+    void addDrugInSlot(kezdo& w, int slot, const char* drug = "12")
     {
         w.slotCode_GotFocus(slot);
-        w.Text1->setText("12");
+        w.Text1->setText(drug);
         w.Text2->setText("1,00");
         boxes->clear();
         w.addItem(0);
@@ -717,5 +717,113 @@ TEST_F(SurgeryTie, anItemAddedBeforeItsSlotsSurgeryIsStoredIsThatSurgerysOnceSto
     EXPECT_EQ(itemTable().last(), "4|1|12|13|01:20:00");
     EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0120", "G100 0100"}));
 }
+
+// Two surgeries of one code with a blank slot before them, each with an
+// item, stored by the first save: typed in by hand, or taken from a
+// converted record whose surgeries are 13, blank, 13. Each item keeps the
+// duration of the surgery whose slot it was added in, stored and sent.
+TEST_F(SurgeryTie, aBlankSlotBeforeTwoSurgeriesOfOneCodeLeavesEachItemWithItsOwn)
+{
+    kezdo& w = open();
+    for (const bool fromRecord : {false, true}) {
+        SCOPED_TRACE(fromRecord ? "processing" : "manual entry");
+        entered()->exec("delete from Ráfkódok where Azonosito = '3'");
+        entered()->exec("delete from műtétek where Azonosito = '3'");
+        entered()->exec("delete from alap where Azonosito = '3'");
+        entered()->exec("update \"Utolso azonosito\" set UTOLSO = '2'");
+        if (fromRecord) {
+            const QString blank(32, ' ');
+            const QString thirteen = "13   " + QString(27, ' ');
+            addKonv("987654321", QString(24, ' ') + thirteen + blank + thirteen, false, "1234E0101");
+            w.feldolg->trigger();
+            ASSERT_EQ(w.Text23->text().trimmed(), "13");
+            ASSERT_EQ(w.Text9->text().trimmed(), "");
+            ASSERT_EQ(w.Text29->text().trimmed(), "13");
+            w.MaskEdBox7->setText("00:50");
+            w.MaskEdBox14->setText("01:10");
+            w.Combo2->setEditText("0 - Saját osztály");
+            addDrugInSlot(w, 0, "12");
+            addDrugInSlot(w, 2, "123");
+        } else {
+            w.fel->trigger();
+            fillManualHeader(w, "987654321");
+            w.Text23->setText("12");
+            w.MaskEdBox7->setText("01:30");
+            w.Text9->setText("12345");
+            w.MaskEdBox11->setText("03:33");
+            w.Text29->setText("13");
+            w.MaskEdBox14->setText("00:50");
+            w.Text21->setText("13");
+            w.MaskEdBox12->setText("01:10");
+            w.Text9->clear();
+            w.MaskEdBox11->setText("");
+            addDrugInSlot(w, 2, "12");
+            addDrugInSlot(w, 3, "123");
+        }
+        ASSERT_EQ(w.Label1->text(), "3");
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        boxes->answer(MsgResult::No);
+        w.SSCommand1->click();
+        ASSERT_EQ(boxes.texts().last(), "Az adatfelvitel sikeresen lezajlott!");
+
+        // One more item in the second surgery's slot, added after the save.
+        addDrugInSlot(w, fromRecord ? 2 : 3, "1234");
+        EXPECT_EQ(entered()->scalar("select group_concat(Rkod || ' ' || Mido, ', ') from (select * from Ráfkódok "
+                                    "where Azonosito = '3' order by rowid)").toString().toStdString(),
+                  "12 00:50:00, 123 01:10:00, 1234 01:10:00");
+        const QStringList sent = exportedDurations();
+        EXPECT_TRUE(sent.contains("12 0050") && sent.contains("123 0110") && sent.contains("1234 0110"))
+            << sent.join(", ").toStdString();
+        EXPECT_FALSE(sent.contains("12 0110") || sent.contains("123 0050") || sent.contains("1234 0050"))
+            << sent.join(", ").toStdString();
+        if (fromRecord)
+            converted()->exec("delete from konv");
+    }
+}
+
+// Two surgeries of one code, each with its own item; F8 on either takes
+// only the items booked to it. The other keeps its items and their
+// duration, stored and sent.
+class SurgeryTieF8 : public SurgeryTie, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SurgeryTieF8, f8OfOneOfTwoSurgeriesOfOneCodeLeavesTheOthersItems)
+{
+    const bool first = GetParam();
+    kezdo& w = open();
+    w.tete->trigger();
+    ASSERT_EQ(w.Label1->text(), "1");
+    w.Text29->setText("13");
+    w.MaskEdBox14->setText("01:10");
+    modifyAnsweredYes(w);
+    addDrugInSlot(w, 1, "12");
+    addDrugInSlot(w, 2, "123");
+    ASSERT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL",
+                                        "4|1|12|13|00:45:00", "5|1|123|13|01:10:00"}));
+
+    w.SSCommand23->click();
+    ASSERT_TRUE(w.Data6->recordset().findFirst("Mkod = ?", {"13"}));
+    if (!first)
+        ASSERT_TRUE(w.Data6->recordset().findNext("Mkod = ?", {"13"}));
+    boxes->clear();
+    boxes->answer(MsgResult::Yes);
+    int f8 = 119;
+    w.DBGrid4_KeyDown(f8, 0);
+    ASSERT_EQ(boxes.texts(), QStringList{"Biztos törli?"});
+
+    if (first) {
+        EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "3|2|G100|14|NULL", "5|1|123|13|01:10:00"}));
+        EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "123 0110", "G100 0100"}));
+    } else {
+        EXPECT_EQ(itemTable(), (QStringList{"1|1|G100|12|01:30:00", "2|1|G200|13|00:45:00", "3|2|G100|14|NULL",
+                                            "4|1|12|13|00:45:00"}));
+        EXPECT_EQ(exportedDurations(), (QStringList{"G100 0130", "G200 0045", "12 0045", "G100 0100"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherRow, SurgeryTieF8, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "first" : "second");
+                         });
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 using platform::MsgResult;
@@ -44,7 +45,9 @@ QStringList entries(const QString& folder)
 }
 
 // An export killed at every change it makes to a disk file, in a child
-// process, with last month's pair in the target folder and on the diskette.
+// process, with last month's pair in the working folder, in the target
+// folder and on the diskette. After the start's repair each folder holds
+// one month's pair, and nothing else the export wrote.
 class KilledExport : public ExportFixture {
 protected:
     explicit KilledExport(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
@@ -52,10 +55,17 @@ protected:
     void killAtEveryChange()
     {
         items(episode(), QStringLiteral("A1"), 3000); // a copy of several pieces
+        const QString working = QDir(folder()).filePath("tlakt123408.txt");
+        const QString workingList = QDir(folder()).filePath(program().accompanyingListFile);
         const QString exportCopy = QDir(targetFolder()).filePath(program().exportPrefix + "123408.txt");
         const QString listCopy = QDir(targetFolder()).filePath(program().accompanyingListFile);
         const QString onDiskette = QDir(diskette()).filePath(program().exportPrefix + "123408.txt");
+        QStringList expectedInWorking =
+            entries(folder()) + QStringList{program().accompanyingListFile, "tlakt123408.txt"};
+        expectedInWorking.sort();
         const auto lastMonth = [&] {
+            write(working, "last month's working file");
+            write(workingList, "last month's list");
             write(exportCopy, "last month's export");
             write(listCopy, "last month's list");
             write(onDiskette, "last month's export");
@@ -73,47 +83,58 @@ protected:
         lastMonth();
         const testsupport::ChildEnd whole = exportInChild(0);
         ASSERT_EQ(whole.exitCode, 0);
+        const QByteArray newWorking = read(working);
         const QByteArray newExport = read(exportCopy);
         const QByteArray newList = read(listCopy);
+        ASSERT_EQ(newExport, newWorking);
+        ASSERT_EQ(read(workingList), newList);
         ASSERT_GT(newExport.size(), 3000);
         ASSERT_TRUE(newList.endsWith("szama: 3000"));
         ASSERT_GT(whole.changes, 20);
 
-        int oldPair = 0, newPair = 0, newExportOldList = 0;
+        // Which pair a folder holds: "old", "new", or what it holds instead.
+        const auto pairIn = [&](const QString& file, const QString& list, const QByteArray& oldFile) {
+            const QByteArray f = read(file), l = read(list);
+            if (f == oldFile && l == "last month's list")
+                return std::string("old");
+            if (f == newExport && l == newList)
+                return std::string("new");
+            return "export " + f.left(30).toStdString() + ", list " + l.left(30).toStdString();
+        };
+        std::map<std::string, int> workingPairs, targetPairs;
         for (long target = 1; target <= whole.changes; ++target) {
             SCOPED_TRACE(target);
             lastMonth();
             ASSERT_TRUE(exportInChild(target).killed);
-            const QByteArray exp = read(exportCopy);
-            const QByteArray list = read(listCopy);
-            if (exp == "last month's export" && list == "last month's list")
-                ++oldPair;
-            else if (exp == newExport && list == newList)
-                ++newPair;
-            else if (exp == newExport && list == "last month's list")
-                ++newExportOldList; // killed between the two renames
-            else
-                ADD_FAILURE() << "export " << exp.left(30).constData() << ", list " << list.left(30).constData();
+
+            // The program starts again.
+            exchange::repairInterruptedExport(folder());
+            const std::string workingPair = pairIn(working, workingList, "last month's working file");
+            const std::string targetPair = pairIn(exportCopy, listCopy, "last month's export");
+            EXPECT_TRUE(workingPair == "old" || workingPair == "new") << "working folder: " << workingPair;
+            EXPECT_TRUE(targetPair == "old" || targetPair == "new") << "target folder: " << targetPair;
+            // The copies are made from the working pair once it is in place.
+            EXPECT_FALSE(workingPair == "old" && targetPair == "new");
+            ++workingPairs[workingPair];
+            ++targetPairs[targetPair];
             const QByteArray disk = read(onDiskette);
             EXPECT_TRUE(disk == "last month's export" || disk == newExport);
-
-            // The next export clears what the killed one left.
-            boxes->clear();
-            boxes->answer(MsgResult::No);
-            boxes->answer(MsgResult::Yes);
-            ASSERT_TRUE(run(monthRequest()).completed);
-            EXPECT_EQ(entries(targetFolder()), (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
+            QStringList inWorking = entries(folder());
+            inWorking.sort();
+            EXPECT_EQ(inWorking, expectedInWorking);
+            EXPECT_EQ(entries(targetFolder()),
+                      (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
             EXPECT_EQ(entries(diskette()), QStringList{program().exportPrefix + "123408.txt"});
-            for (const QString& f : entries(folder()))
-                EXPECT_FALSE(f.contains(".tmp-")) << f.toStdString();
-            EXPECT_EQ(read(exportCopy), newExport);
-            EXPECT_EQ(read(listCopy), newList);
         }
-        // Only one change lies between the renames: the list's.
-        EXPECT_EQ(newExportOldList, 1);
-        std::printf("[ figures  ] %s: %ld kills, target held the old pair %d times, the new pair %d times, "
-                    "the new export beside the old list %d time(s); no temporary file after the next export\n",
-                    qPrintable(program().name), whole.changes, oldPair, newPair, newExportOldList);
+        // The kills fell before, between and after the placings.
+        EXPECT_GT(workingPairs["old"], 0);
+        EXPECT_GT(workingPairs["new"], 0);
+        EXPECT_GT(targetPairs["old"], 0);
+        EXPECT_GT(targetPairs["new"], 0);
+        std::printf("[ figures  ] %s: %ld kills; after the repair the working folder held the old pair %d times, "
+                    "the new pair %d times; the target the old pair %d times, the new pair %d times\n",
+                    qPrintable(program().name), whole.changes, workingPairs["old"], workingPairs["new"],
+                    targetPairs["old"], targetPairs["new"]);
     }
 };
 
