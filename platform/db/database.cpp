@@ -165,8 +165,10 @@ struct Step {
     bool waitedOut = false;
 };
 thread_local Step t_step;
-// How deep the reads that only paint nest (see Database::NoWait).
+// Inside a Database::NoWait (a paint, the work after a commit): nothing
+// waits for a held file.
 thread_local int t_noWait = 0;
+std::function<void(Database&)> g_afterCommit;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
@@ -371,6 +373,29 @@ Database::OneWait::~OneWait()
         t_step.waitedOut = false;
 }
 
+Database::NoWait::NoWait()
+{
+    ++t_noWait;
+}
+
+Database::NoWait::~NoWait()
+{
+    --t_noWait;
+}
+
+bool Database::transactionOpenAnywhere()
+{
+    for (const auto& [path, file] : openFiles())
+        if (const std::shared_ptr<Database> db = file.lock(); db && db->m_db && !sqlite3_get_autocommit(db->m_db))
+            return true;
+    return false;
+}
+
+void Database::Transaction::setAfterCommit(std::function<void(Database&)> hook)
+{
+    g_afterCommit = std::move(hook);
+}
+
 bool Database::OneWait::fileHeld()
 {
     return t_step.depth > 0 && t_step.waitedOut;
@@ -380,16 +405,6 @@ void Database::OneWait::clerkAnswered()
 {
     if (t_step.depth > 0)
         t_step.waitedOut = false;
-}
-
-Database::NoWait::NoWait()
-{
-    ++t_noWait;
-}
-
-Database::NoWait::~NoWait()
-{
-    --t_noWait;
 }
 
 int Database::busyTimeout()
@@ -842,6 +857,8 @@ void Database::Transaction::commit()
     const int level = m_db.m_savepoints--;
     m_done = true;
     m_db.transactionEnded(level, true);
+    if (m_outermost && g_afterCommit)
+        g_afterCommit(m_db);
 }
 
 Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)

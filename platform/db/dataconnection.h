@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -139,6 +140,10 @@ public:
     // How deep the open transactions nest: 0 outside any, 1 in the
     // outermost one.
     int transactionLevel() const { return m_savepoints; }
+    // Whether any file this program has open is inside a transaction (a
+    // write or a read one, however begun). A box shown then would keep
+    // every other program out of that file for as long as the clerk reads.
+    static bool transactionOpenAnywhere();
 
     // Rows that this program updated, through any of its connections (an
     // attached file included), each update numbered in turn: such a row
@@ -195,11 +200,12 @@ public:
         static void clerkAnswered();
     };
 
-    // Reads that only paint (a grid's rows, a list's entries, a label):
-    // while one is alive a statement that meets a held file gives up at
-    // once, without waiting and without spending the wait of the input
-    // under way. Such a read shows what it read last and reads again once
-    // the file is free (see readableNow()).
+    // Reads that only paint (a grid's rows, a list's entries, a label) and
+    // the work after a step's commit (grids and lists read again): while a
+    // NoWait is alive a statement that meets a held file gives up at once,
+    // without waiting and without spending the wait of the input under way.
+    // What it would have read is read again once the file is free (see
+    // readableNow()). Scopes nest.
     class NoWait {
     public:
         NoWait();
@@ -227,6 +233,10 @@ public:
         explicit Transaction(Database& db);
         ~Transaction(); // rolls back unless committed
         void commit();
+        // For tests: runs right after an outermost commit has returned,
+        // the step's writes landed (another program taking the file at
+        // that moment). Empty: nothing runs.
+        static void setAfterCommit(std::function<void(Database&)> hook);
     private:
         Database& m_db;
         bool m_outermost = false;

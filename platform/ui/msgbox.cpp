@@ -106,6 +106,8 @@ MsgResult ModalMsgBoxService::show(const MsgBoxRequest& request)
 
 MsgResult ScriptedMsgBoxService::show(const MsgBoxRequest& request)
 {
+    if (request.transactionOpen)
+        m_violations << request.text;
     m_shown.append(request);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
@@ -153,7 +155,8 @@ int msgBoxesShown()
 MsgResult msgBox(const QString& text, int style, const QString& title)
 {
     ++g_shownBoxes;
-    const MsgBoxRequest request = MsgBoxRequest::fromStyle(text, style, title);
+    MsgBoxRequest request = MsgBoxRequest::fromStyle(text, style, title);
+    request.transactionOpen = db::Database::transactionOpenAnywhere();
     const MsgResult result = msgBoxService().show(request);
     // An answer to a question is the clerk's next input: what the clerk
     // chose may be done even when a file was found held before the box
