@@ -13,17 +13,30 @@ std::optional<EpisodeOnShow> storedEpisode(Database& db, qint64 azonosito)
                                    {azonosito});
     if (!row.isValid())
         return std::nullopt;
-    const QVariant registerNumber = db.scalar(QStringLiteral("select T_szam from alap where rowid = ?"), {row});
-    return EpisodeOnShow{azonosito, row.toLongLong(), registerNumber.toString()};
+    const auto field = [&](const char* column) {
+        return db.scalar(QStringLiteral("select \"%1\" from alap where rowid = ?").arg(QLatin1String(column)), {row})
+            .toString();
+    };
+    return EpisodeOnShow{azonosito, row.toLongLong(), field("T_szam"), field("Fdat"), field("Fido")};
 }
+
+namespace {
+
+QVariant orNull(const QString& text)
+{
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+} // namespace
 
 bool stillOnShow(Database& db, const std::optional<EpisodeOnShow>& onShow)
 {
     if (!onShow || onShow->rowid == 0)
         return false;
-    return db.scalar(QStringLiteral("select count(*) from alap where rowid = ? and Azonosito = ? and T_szam is ?"),
-                     {onShow->rowid, onShow->azonosito,
-                      onShow->registerNumber.isNull() ? QVariant() : QVariant(onShow->registerNumber)})
+    return db.scalar(QStringLiteral("select count(*) from alap where rowid = ? and Azonosito = ? and T_szam is ?"
+                                    " and Fdat is ? and Fido is ?"),
+                     {onShow->rowid, onShow->azonosito, orNull(onShow->registerNumber),
+                      orNull(onShow->admissionDate), orNull(onShow->admissionTime)})
                .toLongLong()
            == 1;
 }

@@ -34,6 +34,11 @@ struct EpisodeOnShow {
     qint64 azonosito = 0;
     qint64 rowid = 0;       // its row in `alap`
     QString registerNumber; // `T_szam` as that row held it: the patient
+    // `Fdat` and `Fido` as that row held them: the same patient stored
+    // again (deleted, and entered anew under the same identifier and row)
+    // is another episode.
+    QString admissionDate;
+    QString admissionTime;
     bool operator==(const EpisodeOnShow&) const = default;
 };
 
@@ -43,7 +48,7 @@ struct EpisodeOnShow {
 std::optional<EpisodeOnShow> storedEpisode(platform::db::Database& db, qint64 azonosito);
 
 // Whether the episode stored under the identifier is still the one on show:
-// the same row, the same register number. None on show is never stored.
+// the same row, the same register number, the same admission. None on show is never stored.
 bool stillOnShow(platform::db::Database& db, const std::optional<EpisodeOnShow>& onShow);
 
 } // namespace episode

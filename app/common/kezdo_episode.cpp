@@ -1232,7 +1232,8 @@ void kezdo::olvasdata3t()
     const EpisodeRow r = episodeFromRecord(rs);
     // The row read is the episode on show, whoever is stored under its
     // identifier later.
-    episodeOnShow = EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(), rs.value(QStringLiteral("T_szam")).toString()};
+    episodeOnShow = EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(), rs.value(QStringLiteral("T_szam")).toString(),
+                                  rs.value(QStringLiteral("Fdat")).toString(), rs.value(QStringLiteral("Fido")).toString()};
     showEpisodeHeader(r);
     // The ward program's callers say whether the episode counts as stored.
     if (!ward)

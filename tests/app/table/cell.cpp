@@ -37,6 +37,10 @@ const char* moveName(Move move)
         return "takes_the_identifier";
     case Move::HoldFile:
         return "holds_the_file";
+    case Move::SameRegisterAgain:
+        return "stores_the_register_number_again_under_its_identifier_and_row";
+    case Move::LowerLast:
+        return "lowers_the_last_identifier";
     }
     return "";
 }
@@ -329,6 +333,26 @@ void applyMove(Cell& cell, Move move)
                   {s.identifier});
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("66666"));
         other.run(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = max(UTOLSO, cast(? as integer))"), {s.identifier});
+        break;
+    case Move::SameRegisterAgain: {
+        const QStringList columns = other.run(QStringLiteral("select name from pragma_table_info('alap')"));
+        QStringList quotedColumns;
+        for (const QString& c : columns)
+            quotedColumns << u'"' + c + u'"';
+        other.run(QStringLiteral("create temp table kept as select * from alap where Azonosito = ?"), {s.identifier});
+        const QString rowid = other.run(QStringLiteral("select rowid from alap where Azonosito = ?"), {s.identifier})
+                                  .value(0);
+        deleteEpisode(other, s.identifier, surgical);
+        other.run(QStringLiteral("update kept set Taj = '111111110', Okod = '0111', Fdat = '2005.08.20.',"
+                                 " Fido = '09:30:00', Tdat = '2005.08.25.'"));
+        other.run(QStringLiteral("insert into alap (rowid, %1) select ?, %1 from kept").arg(quotedColumns.join(u',')),
+                  {rowid});
+        other.run(QStringLiteral("drop table kept"));
+        addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("55555"));
+        break;
+    }
+    case Move::LowerLast:
+        other.run(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = cast(UTOLSO as integer) - 1"));
         break;
     case Move::HoldFile:
         ADD_FAILURE() << "a held file is held by the cell's run";

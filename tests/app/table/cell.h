@@ -32,6 +32,10 @@ enum class Move {
     AddItemOrSurgery,    // to the episode on show
     TakeIdentifier,      // another entry's episode stored under the identifier of the open entry
     HoldFile,            // the file the step writes held whole (BEGIN EXCLUSIVE)
+    // The episode on show deleted and its register number stored again under
+    // the same identifier and row id, with another admission: another episode.
+    SameRegisterAgain,
+    LowerLast,           // the administrator sets the last identifier issued back by one
 };
 const char* moveName(Move move);
 

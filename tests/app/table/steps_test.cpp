@@ -19,6 +19,8 @@
 #include "app/windows/konvattform.h"
 #include "app/windows/okodkarbform.h"
 #include "platform/db/dataconnection.h"
+#include "printlib/clsPrint.h"
+#include "printlib/winhelpers.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/dbgrid.h"
@@ -112,8 +114,9 @@ bool episodeStillShown(Cell& c, Expected& e, const Row& episode)
     return true;
 }
 
-const std::vector<Move> kEpisodeMoves = {Move::ChangeField,     Move::Delete,   Move::DeleteAndReuseRowid,
-                                     Move::AnotherPatient, Move::AddItemOrSurgery, Move::HoldFile};
+const std::vector<Move> kEpisodeMoves = {Move::ChangeField,      Move::Delete,           Move::DeleteAndReuseRowid,
+                                         Move::AnotherPatient,   Move::SameRegisterAgain, Move::AddItemOrSurgery,
+                                         Move::HoldFile};
 
 // The review ("Tételesen") on episode 1.
 void review(Cell& c)
@@ -559,9 +562,11 @@ QStringList exported(const Cell& c)
 }
 
 const std::vector<Move> kRowMoves = {Move::ChangeField, Move::Delete, Move::DeleteAndReuseRowid, Move::HoldFile};
-const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
+const std::vector<Move> kEntryMoves = {Move::TakeIdentifier, Move::AddItemOrSurgery, Move::LowerLast,
+                                       Move::HoldFile};
 const std::vector<Move> kRecordMoves = {Move::ChangeField,    Move::Delete,           Move::DeleteAndReuseRowid,
-                                        Move::TakeIdentifier, Move::AddItemOrSurgery, Move::HoldFile};
+                                        Move::TakeIdentifier, Move::AddItemOrSurgery, Move::LowerLast,
+                                        Move::HoldFile};
 
 // A review save leaves every item of the episode carrying its tied surgery's
 // stored duration, whoever added the item: the copy sent with the item is
@@ -722,6 +727,70 @@ std::vector<Step> steps()
     t.push_back({"processing_back", Programs::Both, kRecordMoves, false, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
 
+    // The open entry's own item, chosen in its grid and deleted ("Törlés a
+    // tételekből"): only that item goes.
+    const auto ownItemDeleted = [](Cell& c, Expected& e) {
+        const std::vector<qint64> own = ownItems(c);
+        if (own.empty() || !e.row(key(c, QStringLiteral("Ráfkódok")), own.front()))
+            return false;
+        e.erase(key(c, QStringLiteral("Ráfkódok")), own.front());
+        return true;
+    };
+    const auto deleteOwnItem = [](Cell& c) {
+        kezdo& w = c.w();
+        w.Data8->recordset().moveFirst();
+        w.SSCommand24->click();
+    };
+    t.push_back({"entry_item_delete", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
+                 deleteOwnItem, ownItemDeleted, true});
+    t.push_back({"processing_item_delete", Programs::Both, kRecordMoves, true,
+                 [](Cell& c) { withItem(c, processing); }, deleteOwnItem, ownItemDeleted, true});
+    // "Új": the entry left, asked first, its items going with it.
+    t.push_back({"entry_new", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
+                 [](Cell& c) { c.w().SSCommand14->click(); }, itemsTakenAlong});
+    // Walking back from the second record, which has an item of its own.
+    t.push_back({"processing_walk_back", Programs::Both, kRecordMoves, true,
+                 [](Cell& c) {
+                     processing(c);
+                     if (::testing::Test::HasFatalFailure())
+                         return;
+                     c.w().SSCommand9->click();
+                     QApplication::processEvents();
+                     ASSERT_EQ(c.w().Text3->text(), "800000002");
+                     c.w().Combo2->setEditText(QStringLiteral("0 - Saját osztály"));
+                     c.shown.rowid = 2;
+                     c.shown.identifier = c.w().Label1->text();
+                     addDrug(c.w(), QStringLiteral("12"));
+                     c.boxes.clear();
+                 },
+                 [](Cell& c) { c.w().SSCommand8->click(); }, itemsTakenAlong});
+    // Closing the window with an entry open: its items go with it.
+    t.push_back({"entry_close_the_window", Programs::Both, kEntryMoves, false,
+                 [](Cell& c) { withItem(c, manualEntry); }, [](Cell& c) { c.w().close(); }, itemsTakenAlong});
+    // An item added to the entry once it is stored: the stored episode's.
+    t.push_back({"entry_item_add_after_the_save", Programs::Both, kEpisodeMoves, false,
+                 [](Cell& c) {
+                     withItem(c, manualEntry);
+                     if (::testing::Test::HasFatalFailure())
+                         return;
+                     c.w().SSCommand1->click();
+                     QApplication::processEvents();
+                     const QString id = c.w().Label1->text();
+                     const qint64 row = rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = ?"), {id});
+                     ASSERT_NE(row, 0) << c.boxes.texts().join(u'|').toStdString();
+                     c.shown = {entered(c), QStringLiteral("alap"), row, id, entered(c)};
+                     c.boxes.clear();
+                 },
+                 [](Cell& c) { addDrug(c.w(), QStringLiteral("124")); },
+                 [](Cell& c, Expected& e) {
+                     if (!stillShown(c, e))
+                         return false;
+                     e.add(key(c, QStringLiteral("Ráfkódok")),
+                           {{QStringLiteral("Azonosito"), quoted(c.shown.identifier)},
+                            {QStringLiteral("Rkod"), quoted(QStringLiteral("124"))}});
+                     return true;
+                 }});
+
     // "Osztálykódok karbantartása": the message of a stored change comes up
     // before the step is done.
     t.push_back({"ward_code_add", Programs::Both, {Move::HoldFile}, true,
@@ -800,6 +869,46 @@ std::vector<Step> steps()
                      return true;
                  },
                  true});
+
+    // The overview's "Lista" on episode 1, narrowed to it: episode 1's items
+    // are printed as stored either before the other program's move or after
+    // it, and the clerk's row and lower lists stay as they were.
+    t.push_back({"overview_list", Programs::Both, kEpisodeMoves, false,
+                 [](Cell& c) {
+                     overview(c);
+                     if (::testing::Test::HasFatalFailure())
+                         return;
+                     auto* f = static_cast<attekintform*>(c.beside.get());
+                     f->Data1->recordset().moveFirst();
+                     f->DBGrid1_DblClick();
+                     QApplication::processEvents();
+                 },
+                 [](Cell& c) {
+                     auto* f = static_cast<attekintform*>(c.beside.get());
+                     const QString narrowing = f->Label2->text();
+                     // The preview prints what it shows, then closes.
+                     printlib::setModalDriver([](QDialog&) {
+                         if (printlib::Job)
+                             printlib::Job->PrintDoc(nullptr, false);
+                     });
+                     f->listmenu->trigger();
+                     printlib::setModalDriver({});
+                     activate(f);
+                     EXPECT_EQ(f->Data1->recordset().absolutePosition(), 0);
+                     EXPECT_EQ(f->Label2->text(), narrowing);
+                 },
+                 [](Cell& c, Expected&) {
+                     const QStringList printed = c.printed();
+                     if (printed.isEmpty())
+                         return true;
+                     // Every item printed under the register number is one
+                     // that episode held, before the move or after it.
+                     const int before = itemsOf(c, c.before, QStringLiteral("700000001"));
+                     const int after = itemsOf(c, c.afterMove, QStringLiteral("700000001"));
+                     const bool listed = printed.contains(QStringLiteral("700000001"));
+                     EXPECT_TRUE(listed == (before > 0) || listed == (after > 0)) << printed.join(u'|').toStdString();
+                     return true;
+                 }});
 
     // The import of an inpatient-report file, its closing message up.
     t.push_back({"import", Programs::Both, {Move::HoldFile}, true, importing,
@@ -892,6 +1001,23 @@ std::vector<CellParam> cells(bool ward)
 void PrintTo(const CellParam& p, std::ostream* os)
 {
     *os << cellName(p).toStdString();
+}
+
+// A refusal names what it found: a file held only when another program
+// held it; an episode not stored, or a row another program deleted or
+// changed, only when what the clerk saw is no longer stored as seen.
+bool refusalTrue(Cell& c, Move move, const QString& text)
+{
+    if (text.contains(QStringLiteral("másik program használja")))
+        return move == Move::HoldFile;
+    Expected now{c.afterMove, {}};
+    if (text.contains(QStringLiteral("nincs felvéve")) && c.shown.table == QStringLiteral("alap"))
+        return !stillShown(c, now);
+    if (text.contains(QStringLiteral("törölte vagy átírta")) && !c.shown.table.isEmpty()) {
+        const Row* row = now.row(c.shown.key(), c.shown.rowid);
+        return !row || *row != c.shownRow;
+    }
+    return true;
 }
 
 class StepTable : public ::testing::TestWithParam<CellParam> {};
@@ -996,9 +1122,12 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
     if (changes.isEmpty() && !printed && !refusals.isEmpty()) {
         if (qEnvironmentVariableIsSet("STEPTABLE_TRACE"))
             std::fprintf(stderr, "refused %s: %s\n", qPrintable(cellName(p)), qPrintable(told));
-        // Refused: the message says so.
-        for (const QString& text : refusals)
+        // Refused: the message says so, and what it says is true of what was
+        // stored.
+        for (const QString& text : refusals) {
             EXPECT_FALSE(text.contains(QStringLiteral("sikeres"))) << "nothing was done: " << told.toStdString();
+            EXPECT_TRUE(refusalTrue(c, p.move, text)) << "not true of what was stored: " << text.toStdString();
+        }
         return;
     }
     Expected expected{c.afterMove, {}};
