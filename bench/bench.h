@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -22,6 +23,14 @@ double medianMs(int runs, const std::function<void()>& step);
 // step is timed.
 double medianMs(int runs, const std::function<void()>& setup, const std::function<void()>& step);
 void report(const char* what, double ms);
+
+// What the command line gave beside the filter: the build folders whose
+// programs a case times beside this build's ("--before <build folder>",
+// once per build).
+struct Options {
+    std::vector<std::string> before;
+};
+Options& options();
 
 } // namespace bench
 

@@ -17,6 +17,7 @@
 // (several joined by ':') times the sebrix and zorivozure of other builds
 // in the same run, beside these, each named by its folder.
 #include "bench/bench.h"
+#include "bench/benchprocess.h"
 
 #include "app/common/datafolder.h"
 #include "app/common/programinfo.h"
@@ -47,143 +48,15 @@
 
 extern char** environ;
 
+using bench::CStrings;
+using bench::childEnvironment;
+using bench::median;
+
 namespace {
 
 constexpr int kRuns = 11;
 constexpr int kMapTimeoutMs = 15000;
 using Clock = std::chrono::steady_clock;
-
-// Argument and environment arrays made before fork: between fork and exec
-// the child of a threaded process may only make async-signal-safe calls.
-struct CStrings {
-    std::vector<std::string> texts;
-    std::vector<char*> pointers;
-    explicit CStrings(std::vector<std::string> t) : texts(std::move(t))
-    {
-        for (std::string& s : texts)
-            pointers.push_back(s.data());
-        pointers.push_back(nullptr);
-    }
-    char** get() { return pointers.data(); }
-};
-
-// Forks and execs `argv[0]` in `folder` with `env`, its output into `log`.
-pid_t launch(CStrings& argv, CStrings& env, const std::string& folder, const std::string& log)
-{
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0)
-        ::_exit(126);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out >= 0) {
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::close(out);
-    }
-    ::execve(argv.get()[0], argv.get(), env.get());
-    ::_exit(127);
-}
-
-void stop(pid_t pid)
-{
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
-// A helper process of the case's own that tells, on a pipe, one line the
-// case needs (Xvfb its display number, dbus-daemon its address). `argv`
-// names the pipe's write end with "{fd}".
-class ReportingProcess {
-public:
-    ~ReportingProcess()
-    {
-        if (m_pid > 0)
-            stop(m_pid);
-    }
-    bool start(std::vector<std::string> args)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        for (std::string& a : args)
-            if (const auto at = a.find("{fd}"); at != std::string::npos)
-                a.replace(at, 4, std::to_string(fds[1]));
-        CStrings argv(std::move(args));
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            ::execvp(argv.get()[0], argv.get());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        if (pid < 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        m_pid = pid;
-        // The line comes once the helper is ready to serve.
-        std::string line;
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < until && line.find('\n') == std::string::npos) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            line.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(fds[0]);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        m_line = line;
-        return !m_line.empty();
-    }
-    const std::string& line() const { return m_line; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_line;
-};
-
-// A virtual display the case started itself, on a display number that
-// Xvfb picks free (-displayfd).
-class VirtualDisplay {
-public:
-    bool start()
-    {
-        if (!m_xvfb.start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
-            return false;
-        m_name = ":" + m_xvfb.line();
-        return true;
-    }
-    const std::string& name() const { return m_name; }
-
-private:
-    ReportingProcess m_xvfb;
-    std::string m_name;
-};
-
-// A session bus of the case's own, as a clerk's desktop has one: without
-// it every Qt window that shows a control waits, before it is mapped, for
-// the accessibility bridge to look for a bus by starting a helper that fails.
-class SessionBus {
-public:
-    bool start() { return m_daemon.start({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"}); }
-    const std::string& address() const { return m_daemon.line(); }
-
-private:
-    ReportingProcess m_daemon;
-};
 
 // The benchmark's own client of the display: it is told of every window
 // mapped on the root window.
@@ -301,39 +174,6 @@ struct Program {
     int failures = 0;
 };
 
-// The environment of every launched program: this one's, on the display,
-// under the shipped locale, with the program's own runtime folder.
-std::vector<std::string> childEnvironment(const std::string& display, const std::string& bus,
-                                          const std::string& locale, const std::string& runtime)
-{
-    static const char* const replaced[] = {"DISPLAY=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=", "LC_ALL=",
-                                           "LOCPATH=", "LC_TIME=", "LC_NUMERIC=", "WAYLAND_DISPLAY=",
-                                           "DBUS_SESSION_BUS_ADDRESS="};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        bool skip = false;
-        for (const char* r : replaced)
-            skip = skip || std::strncmp(*e, r, std::strlen(r)) == 0;
-        if (!skip)
-            env.emplace_back(*e);
-    }
-    env.push_back("DISPLAY=" + display);
-    if (!bus.empty())
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("XDG_RUNTIME_DIR=" + runtime);
-    env.push_back("LOCPATH=" + locale);
-    env.push_back("LC_TIME=hu_HU@rafordit");
-    env.push_back("LC_NUMERIC=hu_HU@rafordit");
-    return env;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One launch: the time to the mapped window, or negative on failure (the
 // program's output then shows what went wrong).
 double timeLaunch(MapWatcher& watcher, Program& p, const std::string& display, const std::string& bus,
@@ -343,12 +183,12 @@ double timeLaunch(MapWatcher& watcher, Program& p, const std::string& display, c
     CStrings env(childEnvironment(display, bus, locale, p.runtime));
     watcher.drain();
     const auto start = Clock::now();
-    const pid_t pid = launch(argv, env, p.folder, log);
+    const pid_t pid = bench::launchProcess(argv, env, p.folder, log);
     if (pid < 0)
         return -1;
     const double ms = watcher.waitForMap(pid, start);
     if (!watcher.reaped())
-        stop(pid);
+        bench::stopProcess(pid);
     return ms;
 }
 
@@ -364,41 +204,18 @@ void printLog(const std::string& log)
 BENCH_CASE("launch: sebrix, zorivozure and a bare QMainWindow as processes, time to the mapped main window (target <= 1.5 x bare)")
 {
     const QDir bin(QCoreApplication::applicationDirPath());
-    const std::string locale = QDir(bin.filePath(QStringLiteral("../locale"))).absolutePath().toStdString();
+    const std::string locale = bench::shippedLocale();
     QTemporaryDir temp;
     if (!temp.isValid()) {
         std::printf("  no temporary folder\n");
         return;
     }
 
-    VirtualDisplay xvfb;
-    std::string display = qEnvironmentVariable("RAFORDIT_LAUNCH_DISPLAY").toStdString();
-    if (display.empty()) {
-        if (!xvfb.start()) {
-            std::printf("  Xvfb could not be started\n");
-            return;
-        }
-        display = xvfb.name();
-        std::printf("  display %s (Xvfb started for this case)\n", display.c_str());
-    } else {
-        std::printf("  display %s (given)\n", display.c_str());
-    }
-    // The session bus of the desktop, or one of the case's own.
-    SessionBus ownBus;
-    std::string bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
-    if (qEnvironmentVariable("RAFORDIT_LAUNCH_BUS") == QLatin1String("none")) {
-        bus.clear();
-        std::printf("  no session bus (RAFORDIT_LAUNCH_BUS=none)\n");
-    } else if (bus.empty()) {
-        if (ownBus.start()) {
-            bus = ownBus.address();
-            std::printf("  session bus %s (started for this case)\n", bus.c_str());
-        } else {
-            std::printf("  no session bus: dbus-daemon could not be started\n");
-        }
-    } else {
-        std::printf("  session bus %s (given)\n", bus.c_str());
-    }
+    bench::ProgramScreen screen;
+    if (!screen.start())
+        return;
+    const std::string& display = screen.display();
+    const std::string& bus = screen.bus();
     MapWatcher watcher(display);
     if (!watcher.ok()) {
         std::printf("  cannot watch the display %s\n", display.c_str());
@@ -414,8 +231,7 @@ BENCH_CASE("launch: sebrix, zorivozure and a bare QMainWindow as processes, time
         const QString own = temp.filePath(QString::number(programs.size()));
         Program p{label, QFileInfo(path).absoluteFilePath().toStdString(), {}, {}, {}, 0};
         const QString runtime = own + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        bench::makeRuntimeFolder(runtime);
         p.runtime = runtime.toStdString();
         if (info) {
             QString error;

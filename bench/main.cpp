@@ -1,5 +1,7 @@
 // The benchmark program. Each case file registers itself with BENCH_CASE;
-// `rafordit_bench [filter]` runs the cases whose name contains the filter.
+// `rafordit_bench [--before <build folder>]... [filter]` runs the cases whose
+// name contains the filter; the cases that start the programs as processes
+// time those of each --before build beside this one's.
 #include "bench/bench.h"
 
 #include <QApplication>
@@ -41,6 +43,12 @@ double medianMs(int runs, const std::function<void()>& setup, const std::functio
     return times[times.size() / 2];
 }
 
+Options& options()
+{
+    static Options o;
+    return o;
+}
+
 void report(const char* what, double ms)
 {
     std::printf("  %-60s %10.3f ms (median)\n", what, ms);
@@ -54,7 +62,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const char* filter = argc > 1 ? argv[1] : "";
+    const char* filter = "";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc)
+            bench::options().before.push_back(argv[++i]);
+        else
+            filter = argv[i];
+    }
     for (const bench::Case& c : bench::registry()) {
         if (std::strstr(c.name, filter) == nullptr)
             continue;

@@ -166,6 +166,9 @@ struct Step {
     std::string heldFile; // the file that statement waited for
 };
 thread_local Step t_step;
+// Inside a Database::NoWait: nothing waits for a held file.
+thread_local int t_noWait = 0;
+std::function<void(Database&)> g_afterCommit;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
@@ -216,6 +219,8 @@ int busyHandler(void* connection, int attempt)
     const auto now = steady_clock::now();
     if (attempt == 0)
         t_busySince = now;
+    if (t_noWait > 0)
+        return 0;
     if (t_step.depth > 0 && t_step.waitedOut)
         return 0;
     if (attempt == 0) {
@@ -421,6 +426,29 @@ Database::OneWait::~OneWait()
             t_heldSeen = HeldSeen{t_step.heldFile, std::chrono::steady_clock::now()};
         t_step.waitedOut = false;
     }
+}
+
+Database::NoWait::NoWait()
+{
+    ++t_noWait;
+}
+
+Database::NoWait::~NoWait()
+{
+    --t_noWait;
+}
+
+bool Database::transactionOpenAnywhere()
+{
+    for (const auto& [path, file] : openFiles())
+        if (const std::shared_ptr<Database> db = file.lock(); db && db->m_db && !sqlite3_get_autocommit(db->m_db))
+            return true;
+    return false;
+}
+
+void Database::Transaction::setAfterCommit(std::function<void(Database&)> hook)
+{
+    g_afterCommit = std::move(hook);
 }
 
 bool Database::OneWait::fileHeld()
@@ -870,6 +898,8 @@ void Database::Transaction::commit()
     const int level = m_db.m_savepoints--;
     m_done = true;
     m_db.transactionEnded(level, true);
+    if (m_outermost && g_afterCommit)
+        g_afterCommit(m_db);
 }
 
 Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)

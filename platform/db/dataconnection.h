@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -139,6 +140,10 @@ public:
     // How deep the open transactions nest: 0 outside any, 1 in the
     // outermost one.
     int transactionLevel() const { return m_savepoints; }
+    // Whether any file this program has open is inside a transaction (a
+    // write or a read one, however begun). A box shown then would keep
+    // every other program out of that file for as long as the clerk reads.
+    static bool transactionOpenAnywhere();
 
     // Rows that this program updated, through any of its connections (an
     // attached file included), each update numbered in turn: such a row
@@ -191,6 +196,18 @@ public:
         static bool fileHeld();
     };
 
+    // The work after a step's commit (grids and lists read again): while a
+    // NoWait is alive no statement waits for a file another program holds;
+    // it gives up at once, and what it would have read is read again once
+    // the file is free. Scopes nest.
+    class NoWait {
+    public:
+        NoWait();
+        ~NoWait();
+        NoWait(const NoWait&) = delete;
+        NoWait& operator=(const NoWait&) = delete;
+    };
+
     // All-or-nothing writes: nothing of what ran since begin() stays unless
     // commit() is reached. Transaction commits only when told to. The
     // outermost one takes the write lock at once (BEGIN IMMEDIATE), waiting
@@ -201,6 +218,10 @@ public:
         explicit Transaction(Database& db);
         ~Transaction(); // rolls back unless committed
         void commit();
+        // For tests: runs right after an outermost commit has returned,
+        // the step's writes landed (another program taking the file at
+        // that moment). Empty: nothing runs.
+        static void setAfterCommit(std::function<void(Database&)> hook);
     private:
         Database& m_db;
         bool m_outermost = false;

@@ -1,5 +1,7 @@
 #include "platform/ui/msgbox.h"
 
+#include "platform/db/dataconnection.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -104,6 +106,8 @@ MsgResult ModalMsgBoxService::show(const MsgBoxRequest& request)
 
 MsgResult ScriptedMsgBoxService::show(const MsgBoxRequest& request)
 {
+    if (request.transactionOpen)
+        m_violations << request.text;
     m_shown.append(request);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
@@ -151,7 +155,9 @@ int msgBoxesShown()
 MsgResult msgBox(const QString& text, int style, const QString& title)
 {
     ++g_shownBoxes;
-    return msgBoxService().show(MsgBoxRequest::fromStyle(text, style, title));
+    MsgBoxRequest request = MsgBoxRequest::fromStyle(text, style, title);
+    request.transactionOpen = db::Database::transactionOpenAnywhere();
+    return msgBoxService().show(request);
 }
 
 } // namespace platform

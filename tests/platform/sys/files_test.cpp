@@ -478,3 +478,42 @@ TEST(FileErrors, clerk_text_is_hungarian_and_names_the_file_with_one_separator)
         EXPECT_EQ(fileErrorClerkText(e), QString::fromUtf8(c.text)) << c.number;
     }
 }
+
+// A set whose second rename fails is completed by the next recovery, not
+// left half new; a journal that a running process keeps is not touched.
+TEST_F(Files, a_file_set_is_placed_whole_by_the_run_or_by_the_next_recovery)
+{
+    write(QStringLiteral("c/tlakt.txt"), "old export");
+    write(QStringLiteral("c/mkiser.txt"), "old list");
+    const auto stagedOf = [&](const char* name, const QByteArray& text) {
+        const QString temp = write(QStringLiteral("c/.%1.tmp-%2-9").arg(QString::fromLatin1(name)).arg(::getpid()), text);
+        const QString target = root + QStringLiteral("/c/") + QString::fromLatin1(name);
+        return StagedFile{temp, target, target};
+    };
+    {
+        FileSetJournal journal(QStringLiteral("c:"));
+        ASSERT_TRUE(journal.begin({{QStringLiteral("c:"), {QStringLiteral("tlakt*.txt"), QStringLiteral("mkiser.txt")}}}));
+        setFileChangeHook([](const QString& path) { return path.endsWith(QStringLiteral("/mkiser.txt")) ? EIO : 0; });
+        FileError e;
+        EXPECT_FALSE(journal.place({stagedOf("tlakt.txt", "new export"), stagedOf("mkiser.txt", "new list")}, &e));
+        setFileChangeHook({});
+        EXPECT_TRUE(journal.completesLater());
+        EXPECT_EQ(e.path, root + QStringLiteral("/c/mkiser.txt"));
+    }
+    EXPECT_EQ(read(QStringLiteral("c/tlakt.txt")), "new export");
+    EXPECT_EQ(read(QStringLiteral("c/mkiser.txt")), "old list");
+
+    // Another copy of the program, still running, keeps its journal: its
+    // files are its own business.
+    const QString othersTemp = write(QStringLiteral("c/.mkiser.txt.tmp-%1-0").arg(::getppid()), "the other's list");
+    write(QStringLiteral("c/.fileset-%1.journal").arg(::getppid()),
+          "folder\t" + (root + QStringLiteral("/c")).toUtf8() + "\tmkiser.txt\nplace\t" + othersTemp.toUtf8() + "\t"
+              + (root + QStringLiteral("/c/mkiser.txt")).toUtf8() + "\n");
+
+    EXPECT_EQ(recoverFileSets(QStringLiteral("c:")), 1);
+    EXPECT_EQ(read(QStringLiteral("c/tlakt.txt")), "new export");
+    EXPECT_EQ(read(QStringLiteral("c/mkiser.txt")), "new list");
+    EXPECT_EQ(entries(QStringLiteral("c")),
+              (QStringList{QStringLiteral(".fileset-%1.journal").arg(::getppid()),
+                           QStringLiteral(".mkiser.txt.tmp-%1-0").arg(::getppid()), "mkiser.txt", "tlakt.txt"}));
+}

@@ -1,0 +1,126 @@
+// The clerk's steps in the real window of Sebrix at 100,000 episodes,
+// 1,000,000 items and 1,000,000 converted records (the last 100,000 not yet
+// processed), timed from the key or click to the screen's last change with
+// the pages touched beside (see benchscreen.h). `--before <build folder>`
+// times another build's program in the same run, beside this one's.
+//
+// Targets: each mode's first opening at most half of the older build's,
+// time and pages; every step of an open review (the walk, item add and
+// delete, Módosít and F8 to their questions) within one frame, 16 ms.
+//
+// RAFORDIT_CLERK_RUNS=<n> sets the runs (7), RAFORDIT_CLERK_TRACE prints
+// every change of the screen, RAFORDIT_CLERK_SHOTS=<folder> keeps a
+// screenshot after each timed step, RAFORDIT_BENCH_KEEP keeps the data folder.
+//
+// The places clicked are those of the main window's fixed layout (a window
+// of 1024 x 740 whose frame lies under the menu bar and the toolbar).
+#include "bench/bench.h"
+#include "bench/benchdata.h"
+#include "bench/benchscreen.h"
+
+#include "app/common/programinfo.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr bench::Volume kLarge{1000000, 100000, 10, 2};
+constexpr int kRuns = 7;
+
+// Window coordinates of the controls clicked: the entry frame starts at
+// (4, 67) of the window.
+struct At {
+    int x;
+    int y;
+};
+constexpr At kManualEntryButton{23, 42}; // toolbar button 1
+constexpr At kNext{441, 193};            // SSCommand16, the walk's next
+constexpr At kModosit{200, 709};         // SSCommand30
+constexpr At kItemDelete{469, 709};      // SSCommand24
+constexpr At kFirstItemRow{300, 584};    // DBGrid1's first row
+constexpr At kDrugCode{100, 354};        // Text1
+constexpr At kDrugQuantity{436, 354};    // MaskEdBox17
+constexpr At kDrugAdd{546, 354};         // SSCommand3
+constexpr At kSurgeryDelete{794, 287};   // SSCommand23, shows DBGrid4
+constexpr At kFirstSurgeryRow{300, 582}; // DBGrid4's first row
+
+using bench::ClerkInput;
+using bench::ClerkStep;
+
+ClerkStep lead(std::function<void(ClerkInput&)> input)
+{
+    return {std::string(), std::move(input)};
+}
+
+ClerkStep timed(const char* figure, std::function<void(ClerkInput&)> input)
+{
+    return {figure, std::move(input)};
+}
+
+ClerkStep click(const char* figure, At at)
+{
+    return {figure, [at](ClerkInput& in) { in.click(at.x, at.y); }};
+}
+
+// "Tételesen": Adatok, down to "Felvett adatok áttekintése", into its menu.
+const char* const kToReview = "alt+d Down Down Right";
+// "2. Feldolgozás": Adatok, "Leválogatás", its second item.
+const char* const kToProcessing = "alt+d Down Right Down";
+
+std::vector<bench::ClerkScenario> scenarios(const QString& folder)
+{
+    const ProgramInfo* sebrix = &ProgramInfo::sebrix();
+    std::vector<bench::ClerkScenario> all;
+    all.push_back({"manual entry's first opening", sebrix, folder,
+                   {click("manual entry, first opening", kManualEntryButton)}});
+    all.push_back({"review's first opening", sebrix, folder,
+                   {lead([](ClerkInput& in) { in.keys(kToReview); }),
+                    timed("review, first opening", [](ClerkInput& in) { in.keys("Return"); })}});
+    all.push_back({"processing's first opening", sebrix, folder,
+                   {lead([](ClerkInput& in) { in.keys(kToProcessing); }),
+                    timed("processing, first opening", [](ClerkInput& in) { in.keys("Return"); })}});
+
+    // A review's steps; each question is answered no (Escape).
+    std::vector<ClerkStep> review{lead([](ClerkInput& in) { in.keys(kToReview); }),
+                                  lead([](ClerkInput& in) { in.keys("Return"); })};
+    for (int i = 0; i < 3; ++i)
+        review.push_back(click("review walk, next episode", kNext));
+    review.push_back(click("Módosít to its question", kModosit));
+    review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
+    review.push_back(lead([](ClerkInput& in) { in.click(kFirstItemRow.x, kFirstItemRow.y); }));
+    review.push_back(click("item delete to its question", kItemDelete));
+    review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
+    for (const char* figure : {"item add, first of the session", "item add"}) {
+        review.push_back(lead([](ClerkInput& in) {
+            in.click(kDrugCode.x, kDrugCode.y);
+            in.type("123");
+            in.click(kDrugQuantity.x, kDrugQuantity.y);
+            in.type("2");
+        }));
+        review.push_back(click(figure, kDrugAdd));
+    }
+    review.push_back(lead([](ClerkInput& in) { in.click(kSurgeryDelete.x, kSurgeryDelete.y); }));
+    review.push_back(lead([](ClerkInput& in) { in.click(kFirstSurgeryRow.x, kFirstSurgeryRow.y); }));
+    review.push_back(timed("F8 to its question", [](ClerkInput& in) { in.keys("F8"); }));
+    review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
+    all.push_back({"review at 100,000 episodes", sebrix, folder, review});
+    return all;
+}
+
+} // namespace
+
+BENCH_CASE("clerk: Sebrix in the real window at 100,000 episodes, key or click to the screen's last change (targets: first openings <= 0.5 x before, time and pages; review steps <= 16 ms)")
+{
+    QTemporaryDir folder;
+    if (qEnvironmentVariableIsSet("RAFORDIT_BENCH_KEEP")) {
+        folder.setAutoRemove(false);
+        std::printf("  kept: %s\n", qPrintable(folder.path()));
+    }
+    if (!bench::makeFolder(folder.path(), ProgramInfo::sebrix())
+        || !bench::fillFolder(folder.path(), ProgramInfo::sebrix(), kLarge))
+        return;
+    const int runs = qEnvironmentVariableIntValue("RAFORDIT_CLERK_RUNS");
+    bench::runClerkScenarios(scenarios(folder.path()), runs > 0 ? runs : kRuns);
+}

@@ -1,0 +1,73 @@
+// A clerk's session with a program as a process on a virtual display, timed
+// as the clerk meets it: from a key or click, sent through the X server
+// (XTest), to the last change of the screen (XDamage), both by the X
+// server's own clock, painting included. "Last" is the last change followed
+// by a quiet interval; a text cursor's blink (a change seen repeating while
+// the screen waits for the step) does not count. Beside each time, the pages
+// the program touched: its minor faults over the step.
+//
+// Each run of a scenario starts the program afresh, leads it through the
+// untimed steps and times the marked ones; the builds compared take turns
+// run by run, so all see the same load of the machine, and the medians are
+// printed side by side.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ProgramInfo;
+
+namespace bench {
+
+class ScreenClient;
+
+// What a step sends: keys and clicks as a person gives them.
+class ClerkInput {
+public:
+    explicit ClerkInput(ScreenClient& client) : m_client(client) {}
+    // Keys separated by blanks, each a key name with its modifiers:
+    // "alt+d Down Down Right Return", "F8", "shift+Tab", "a", "1", "comma".
+    void keys(const std::string& sequence);
+    // Text typed one key a character (letters, digits, ',', '.', ' ').
+    void type(const std::string& text);
+    // A left click at (x, y) of the program's main window.
+    void click(int x, int y);
+    void doubleClick(int x, int y);
+
+private:
+    ScreenClient& m_client;
+};
+
+struct ClerkStep {
+    // The figure this step's time goes to; empty when the step only leads
+    // the program there.
+    std::string timed;
+    std::function<void(ClerkInput&)> input;
+};
+
+struct ClerkScenario {
+    std::string name;
+    const ProgramInfo* program = nullptr;
+    // The data folder the program works in; every build of a run works in
+    // the same folder, one after the other.
+    QString folder;
+    std::vector<ClerkStep> steps;
+};
+
+// A build whose programs are timed: this one's and each --before folder.
+struct ClerkBuild {
+    std::string label;
+    std::string appFolder; // the folder holding sebrix and zorivozure
+};
+std::vector<ClerkBuild> clerkBuilds();
+
+// Runs every scenario `runs` times over the builds and prints, for each
+// timed step, the median time and pages touched of each build, and the
+// ratio of this build's to the first other build's. Returns false when the
+// display could not be set up.
+bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs);
+
+} // namespace bench
