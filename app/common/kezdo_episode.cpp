@@ -186,6 +186,15 @@ episode::EpisodeStore episodeStore(const kezdo& w)
 }
 
 
+// The two files a processing save writes, each waited for until another
+// program lets a write through (see Database::checkWritable).
+void checkSaveWritable(const kezdo& w)
+{
+    w.enteredData()->checkWritable();
+    if (w.convertedData())
+        w.convertedData()->checkWritable();
+}
+
 episode::EpisodeForm episodeForm(const kezdo& w)
 {
     EpisodeForm f;
@@ -988,6 +997,15 @@ void kezdo::SSCommand1_Click()
             return;
         }
         konv = *konvShown;
+        // The question is asked only of a save the files let through: a
+        // file another program holds is waited for once, here, and refused
+        // without asking.
+        try {
+            checkSaveWritable(*this);
+        } catch (const platform::db::DbError& e) {
+            showDataError(e, notStored);
+            return;
+        }
         // Asked before anything is written, so that the episode and the
         // converted record's mark are stored together.
         const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;

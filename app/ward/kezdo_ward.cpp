@@ -408,6 +408,12 @@ void WardMain::SSCommand1_Click()
                 if (!w.konvStillAsShown(&refusal))
                     throw episode::SaveError(refusal);
                 konv = *w.konvShown;
+                // The question is asked only of a save the files let
+                // through: a file another program holds is waited for once,
+                // here, and refused (by the click's data action) unasked.
+                w.enteredData()->checkWritable();
+                if (w.convertedData())
+                    w.convertedData()->checkWritable();
                 // Asked before anything is written: the episode, the last
                 // identifier and the record's mark are stored together.
                 const episode::Message q = episode::anotherWardQuestion();
