@@ -8,6 +8,7 @@
 #include "app/common/kezdo.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/episoderules.h"
 #include "app/common/episodestore.h"
 #include "app/common/konvmapping.h"
@@ -185,6 +186,15 @@ episode::EpisodeStore episodeStore(const kezdo& w)
     return episode::EpisodeStore(w.enteredData(), w.convertedData());
 }
 
+
+// The two files a processing save writes, each waited for until another
+// program lets a write through (see Database::checkWritable).
+void checkSaveWritable(const kezdo& w)
+{
+    w.enteredData()->checkWritable();
+    if (w.convertedData())
+        w.convertedData()->checkWritable();
+}
 
 episode::EpisodeForm episodeForm(const kezdo& w)
 {
@@ -757,13 +767,17 @@ bool kezdo::forgetUnsavedItems(const QString& what)
     // stays. An entry without items writes nothing.
     if (session.entryItems().isEmpty())
         return true;
-    const auto remove = [&] {
+    gate::Step forget;
+    if (!what.isEmpty())
+        forget.failed = what;
+    forget.write = [&] {
         episodeStore(*this).deleteEntryItems(session.entryItems(), session.entryReserved());
+        return gate::Outcome::stored();
     };
-    if (!(what.isEmpty() ? runDataAction(remove) : runDataAction(remove, what)))
+    if (!gate::run(*enteredData(), forget).done())
         return false;
     session.forgetEntryItems();
-    showOnShowItems();
+    gate::afterCommit([this] { showOnShowItems(); });
     return true;
 }
 
@@ -967,6 +981,15 @@ void kezdo::SSCommand1_Click()
             return;
         }
         konv = *session.konvRecord();
+        // The question is asked only of a save the files let through: a
+        // file another program holds is waited for once, here, and refused
+        // without asking.
+        try {
+            checkSaveWritable(*this);
+        } catch (const platform::db::DbError& e) {
+            showDataError(e, notStored);
+            return;
+        }
         // Asked before anything is written, so that the episode and the
         // converted record's mark are stored together.
         const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
@@ -975,32 +998,39 @@ void kezdo::SSCommand1_Click()
 
     qint64 given = 0;
     std::array<qint64, kSlotCount> slotRows{};
-    try {
-        // The store attaches the converted file and keeps its own transaction.
-        if (!runDataAction(
-                [&] {
-                    given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr),
-                                                        surgeriesFromForm(form), mark, session.entryItems(),
-                                                        session.entryReserved(), &slotRows);
-                },
-                notStored))
-            return;
-    } catch (const SaveError& e) {
-        platform::msgBox(notStored + QLatin1Char('\n') + e.message(), platform::Critical, QStringLiteral("Hiba"));
+    std::optional<EpisodeOnShow> stored;
+    gate::Step save;
+    save.failed = notStored;
+    // The store attaches the converted file and keeps its own transaction.
+    save.storeKeepsItsTransaction = true;
+    save.write = [&]() -> gate::Outcome {
+        try {
+            given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeriesFromForm(form),
+                                                mark, session.entryItems(), session.entryReserved(), &slotRows,
+                                                &stored);
+        } catch (const SaveError& e) {
+            return gate::Outcome::refused({notStored + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"),
+                                           platform::Critical});
+        }
+        return gate::Outcome::stored();
+    };
+    const gate::Outcome outcome = gate::runUntold(*enteredData(), save);
+    if (!outcome.done()) {
+        gate::tell(outcome);
         return;
     }
 
-    const QString succeeded = showSavedEpisode(given);
+    const QString succeeded = showSavedEpisode(given, stored);
     showStoredForms();
     // The slots stand for the rows just stored from them: an item added to
     // one now is that row's, blank slots before it or not.
     if (!program().isWard()) {
-        auto stored = std::make_shared<LoadedEpisode>();
-        stored->form = episodeForm(*this);
-        stored->slotRows = slotRows;
-        session.setLoaded(std::move(stored));
+        auto loaded = std::make_shared<LoadedEpisode>();
+        loaded->form = episodeForm(*this);
+        loaded->slotRows = slotRows;
+        session.setLoaded(std::move(loaded));
     }
-    refreshEpisodeWalk();
+    gate::afterCommit([this] { refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (form.mode == Mode::Processing)
@@ -1019,14 +1049,16 @@ bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
 // The entry's items are the stored episode's now; the form shows the
 // identifier the episode was given, which differs from the one on show when
 // another program took that meanwhile. Gives the box that tells the save.
-QString kezdo::showSavedEpisode(qint64 given)
+QString kezdo::showSavedEpisode(qint64 given, const std::optional<EpisodeOnShow>& stored)
 {
     const QString id = QString::number(given);
     const bool renumbered = session.identifier() != given;
     // The episode just stored is the one on show: its certificate and the
     // items added to it from now on are its own.
-    session.storeEntry(storedEpisode(*enteredData(), given), given);
-    showItemsOf(id);
+    session.storeEntry(stored, given);
+    // Stored is stored: the items grid reads the episode's items once the
+    // file is free, whoever took it after the commit.
+    gate::afterCommit([this, id] { showItemsOf(id); });
     return renumbered ? kSaveSucceeded + QStringLiteral("\nAz azonosítót közben egy másik adatlap kapta meg, "
                                                         "ez az adatlap a(z) %1 azonosítóval került tárolásra.")
                                              .arg(id)

@@ -6,6 +6,7 @@
 #include "app/ward/wardmain.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/episodestore.h"
 #include "app/common/kezdo.h"
 #include "app/common/konvmapping.h"
@@ -382,6 +383,7 @@ void WardMain::SSCommand1_Click()
 
     episode::EpisodeStore store = storeOf(w);
     qint64 given = 0;
+    std::optional<episode::EpisodeOnShow> stored;
     try {
         if (plan.step == ward::SaveStep::Modify) {
             // Only what the clerk changed since the load is written, and
@@ -402,6 +404,12 @@ void WardMain::SSCommand1_Click()
                 if (!w.konvStillAsShown(&refusal))
                     throw episode::SaveError(refusal);
                 konv = *w.session.konvRecord();
+                // The question is asked only of a save the files let
+                // through: a file another program holds is waited for once,
+                // here, and refused (by the click's data action) unasked.
+                w.enteredData()->checkWritable();
+                if (w.convertedData())
+                    w.convertedData()->checkWritable();
                 // Asked before anything is written: the episode, the last
                 // identifier and the record's mark are stored together.
                 const episode::Message q = episode::anotherWardQuestion();
@@ -409,7 +417,7 @@ void WardMain::SSCommand1_Click()
                 mark = episode::KonvMark{w.session.konvKey(), !anotherWard, *w.session.konvRecord()};
             }
             given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark,
-                                  w.session.entryItems(), w.session.entryReserved());
+                                  w.session.entryItems(), w.session.entryReserved(), nullptr, &stored);
         }
     } catch (const episode::SaveError& e) {
         platform::msgBox(QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n") + e.message(),
@@ -417,11 +425,13 @@ void WardMain::SSCommand1_Click()
         return;
     }
 
-    const QString succeeded = plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded : w.showSavedEpisode(given);
+    // Stored is stored: what follows only shows it, and waits for no file.
+    const QString succeeded =
+        plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded : w.showSavedEpisode(given, stored);
     if (episode::isBlank(w.Text14->text()))
         w.Text14->setText(QStringLiteral("0"));
     if (plan.step != ward::SaveStep::Modify)
-        w.refreshEpisodeWalk();
+        gate::afterCommit([this] { w.refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
     w.session.markStored(true);
     // A converted record stored shows its box ticked, as the walk shows it.

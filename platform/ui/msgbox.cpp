@@ -157,7 +157,14 @@ MsgResult msgBox(const QString& text, int style, const QString& title)
     ++g_shownBoxes;
     MsgBoxRequest request = MsgBoxRequest::fromStyle(text, style, title);
     request.transactionOpen = db::Database::transactionOpenAnywhere();
-    return msgBoxService().show(request);
+    const MsgResult result = msgBoxService().show(request);
+    // An answer to a question is the clerk's next input: what the clerk
+    // chose may be done even when a file was found held before the box
+    // (the other program may be done by now), and it may wait once for
+    // it. A box with one button only tells; the input it came in goes on.
+    if (request.buttons != MsgButtons::Ok)
+        db::Database::OneWait::clerkAnswered();
+    return result;
 }
 
 } // namespace platform

@@ -517,7 +517,7 @@ TEST_F(OverviewTest, delete_goes_only_for_the_episode_the_row_showed)
     expectDeleteGoesOnlyForTheEpisodeShown();
 }
 
-void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
+void OverviewTest::expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree()
 {
     addEpisode(1, "111111111");
     addEpisode(2, "222222222");
@@ -552,13 +552,10 @@ void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
     }
     QApplication::processEvents();
 
-    EXPECT_EQ(waits, 1u);
-    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
-              ("A(z) " + program().enteredDataFile
-               + " adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg újra "
-                 "később!")
-                  .toStdString());
+    // The lists and their counts are read for showing: they wait for
+    // nothing, tell nothing, and come once the file is free.
+    EXPECT_EQ(waits, 0u);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(o->Label4->text(), "2");
     EXPECT_EQ(o->Label5->text(), "1");
     if (o->Label7)
@@ -567,9 +564,9 @@ void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
     o->close();
 }
 
-TEST_F(OverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+TEST_F(OverviewTest, opening_while_the_file_is_held_waits_for_nothing_and_shows_the_lists_once_free)
 {
-    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree();
 }
 
 void OverviewTest::expectDeleteUnderAHeldFileWaitsOnceAndRefuses()

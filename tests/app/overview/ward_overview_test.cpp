@@ -98,9 +98,9 @@ TEST_F(WardOverviewTest, delete_goes_only_for_the_episode_the_row_showed)
     expectDeleteGoesOnlyForTheEpisodeShown();
 }
 
-TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_for_nothing_and_shows_the_lists_once_free)
 {
-    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree();
 }
 
 TEST_F(WardOverviewTest, delete_while_the_file_is_held_waits_once_and_refuses)
