@@ -1,5 +1,6 @@
 // Shared entry point of every test executable: one QApplication, headless,
 // under the shipped locale as the programs run.
+#include "platform/ui/application.h"
 #include "tests/support/shippedlocale.h"
 
 #include <QApplication>
@@ -41,7 +42,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!testsupport::useShippedLocale())
         return 1;
-    QApplication app(argc, argv);
+    // The programs' own application object: inputs sent to their windows
+    // begin and end where they do in the programs.
+    platform::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,15 +12,19 @@ using platform::Question;
 using platform::YesNo;
 using platform::DefaultButton2;
 
-Mode modeFromCaption(const QString& frameCaption)
+QString captionOf(Mode mode)
 {
-    if (frameCaption == kManualCaption)
-        return Mode::Manual;
-    if (frameCaption == kProcessingCaption)
-        return Mode::Processing;
-    if (frameCaption == kReviewCaption)
-        return Mode::Review;
-    return Mode::Other;
+    switch (mode) {
+    case Mode::Manual:
+        return kManualCaption;
+    case Mode::Processing:
+        return kProcessingCaption;
+    case Mode::Review:
+        return kReviewCaption;
+    case Mode::Other:
+        break;
+    }
+    return QString();
 }
 
 bool isBlank(const QString& text)

@@ -21,13 +21,15 @@ namespace episode {
 inline const QString kEmptyDate = QStringLiteral("    .  .  .");
 inline const QString kEmptyTime = QStringLiteral("  :  ");
 
-// The three captions of the entry frame that say which mode the window is in.
+// The three captions of the entry frame, one for each mode.
 inline const QString kManualCaption = QStringLiteral("Adatfelvitel");
 inline const QString kProcessingCaption = QStringLiteral("Adatleválogatás a TALVIRON floppyról");
 inline const QString kReviewCaption = QStringLiteral("Felvett adatok áttekintése");
 
+// The entry frame's modes; Other while none is set up.
 enum class Mode { Manual, Processing, Review, Other };
-Mode modeFromCaption(const QString& frameCaption);
+// The caption the entry frame shows for a mode; empty for Other.
+QString captionOf(Mode mode);
 
 // Blank: empty once leading and trailing spaces are gone.
 bool isBlank(const QString& text);

@@ -62,6 +62,7 @@ kezdo::kezdo(const ProgramInfo& info, QWidget* parent)
 
     if (info.isWard())
         ward = std::make_unique<WardMain>(*this);
+    connect(&session, &EntrySession::changed, this, &kezdo::showSession);
     // The first screen and the data; the frames wait until they are needed.
     setupUi();
     setupData();

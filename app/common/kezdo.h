@@ -27,6 +27,7 @@
 #pragma once
 
 #include "app/common/entryitem.h"
+#include "app/common/entrysession.h"
 #include "app/common/episodeonshow.h"
 #include "platform/ui/events.h"
 
@@ -168,6 +169,12 @@ public:
 
     // The ward program's own handlers (app/ward); null in the surgical one.
     std::unique_ptr<WardMain> ward;
+
+    // What the clerk has on show in the entry frame: the mode and the state
+    // each mode works on. The controls that show it follow its changes
+    // (showSession) and are never read back.
+    EntrySession session;
+    void showSession(EntrySession::Parts parts);
 
     // ---- state shared by the window's areas ----
     QString aktmutet;        // current surgery slot "0".."9", empty until first taken

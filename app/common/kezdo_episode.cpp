@@ -186,10 +186,19 @@ episode::EpisodeStore episodeStore(const kezdo& w)
 }
 
 
+// The two files a processing save writes, each waited for until another
+// program lets a write through (see Database::checkWritable).
+void checkSaveWritable(const kezdo& w)
+{
+    w.enteredData()->checkWritable();
+    if (w.convertedData())
+        w.convertedData()->checkWritable();
+}
+
 episode::EpisodeForm episodeForm(const kezdo& w)
 {
     EpisodeForm f;
-    f.mode = modeFromCaption(w.SSFrame1->caption());
+    f.mode = w.session.mode();
     // With no converted record on show (none was left to take) the clerk
     // types the episode by hand, and it is stored as one typed by hand.
     if (f.mode == Mode::Processing && !w.showsConvertedRecord())
@@ -274,6 +283,19 @@ void kezdo::showItemsOf(const QString& azonosito)
     Data8->refresh();
 }
 
+// ---- what the session holds, on show ----------------------------------------
+
+void kezdo::showSession(EntrySession::Parts parts)
+{
+    if (parts & EntrySession::ModePart) {
+        // A closed frame keeps the caption it had.
+        if (session.mode() != Mode::Other)
+            SSFrame1->setCaption(captionOf(session.mode()));
+        SSCheck5->setChecked(session.saveModifies());
+        SSCommand1->setCaption(session.saveModifies() ? QStringLiteral("Módosítás") : QStringLiteral("Felvitel"));
+    }
+}
+
 // ---- the new entry's own items and identifier ------------------------------
 
 void kezdo::startNewEntry()
@@ -284,7 +306,7 @@ void kezdo::startNewEntry()
 
 bool kezdo::entersNewEpisode() const
 {
-    return SSFrame1->caption() != kReviewCaption && !SSCheck1->isChecked() && !entryStored;
+    return !session.reviews() && !SSCheck1->isChecked() && !entryStored;
 }
 
 void kezdo::describeEntry(entry::AddForm& form) const
@@ -307,7 +329,7 @@ void kezdo::keepEntryItem(const entry::AddForm& form, const EntryItem& added)
 
 bool kezdo::listsItemsOf(const QString& azonosito) const
 {
-    if (SSFrame1->caption() == kReviewCaption || entryStored)
+    if (session.reviews() || entryStored)
         return true;
     const qint64 id = azonosito.trimmed().toLongLong();
     if (entryReserved != 0)
@@ -343,10 +365,9 @@ void kezdo::fel_Click()
     showOutcome(*this, QStringLiteral("3"));
 
     // Every set-up starts clean: saving adds a new episode.
+    session.setUpManual();
     SSCommand30->hide();
     SSCommand1->show();
-    SSCommand1->setCaption(QStringLiteral("Felvitel"));
-    SSCheck5->setChecked(false);
     SSCheck3->setChecked(false);
     SSCheck1->setChecked(false);
     konvOnShow = QVariant();
@@ -372,7 +393,6 @@ void kezdo::fel_Click()
     Label8->hide();
 
     SSPanel22->setCaption(institutionIdentifier(Text6->text(), Label4->text(), DBCombo1->text()));
-    SSFrame1->setCaption(kManualCaption);
     uresit();
 
     Data9->recordset().moveFirst();
@@ -456,8 +476,7 @@ void kezdo::SSCommand2_Click()
         return;
     startNewEntry();
     SSFrame1->hide();
-    SSCheck5->setChecked(false);
-    SSCommand1->setCaption(QStringLiteral("Felvitel"));
+    session.leave();
     hideSurgeryDelete();
     // The next mode finds the save button it expects.
     SSCommand1->show();
@@ -659,7 +678,7 @@ void kezdo::takeKonvRow()
 
 bool kezdo::showsConvertedRecord() const
 {
-    return SSFrame1->caption() == kProcessingCaption && konvOnShow.isValid();
+    return session.mode() == Mode::Processing && konvOnShow.isValid();
 }
 
 bool kezdo::isKonvOnShow(platform::db::Recordset& rs) const
@@ -718,7 +737,7 @@ kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&
 
 bool kezdo::leaveUnsavedRecord()
 {
-    if (SSFrame1->caption() == kReviewCaption)
+    if (session.reviews())
         return true;
     // Only this entry's own items make it unsaved; knowing that reads and
     // writes nothing.
@@ -792,12 +811,10 @@ void kezdo::feldolg_Click()
         slotDuration(k)->setText(QString());
     }
     // Every set-up starts clean: saving adds a new episode.
+    session.setUpProcessing();
     SSCommand30->hide();
     SSCommand1->show();
-    SSCommand1->setCaption(QStringLiteral("Felvitel"));
-    SSCheck5->setChecked(false);
     hideSurgeryDelete();
-    SSFrame1->setCaption(kProcessingCaption);
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
     showItemsOf(QString::number(episodeStore(*this).nextIdentifier()));
@@ -860,7 +877,7 @@ void kezdo::SSCommand14_Click()
     SSCheck1->setChecked(false);
     uresit();
 
-    if (SSFrame1->caption() != kManualCaption) {
+    if (session.mode() != Mode::Manual) {
         auto& rs = Data10->recordset();
         if (rs.recordCount() == 0) {
             Label7->setText(QString::number(rs.absolutePosition()));
@@ -980,6 +997,15 @@ void kezdo::SSCommand1_Click()
             return;
         }
         konv = *konvShown;
+        // The question is asked only of a save the files let through: a
+        // file another program holds is waited for once, here, and refused
+        // without asking.
+        try {
+            checkSaveWritable(*this);
+        } catch (const platform::db::DbError& e) {
+            showDataError(e, notStored);
+            return;
+        }
         // Asked before anything is written, so that the episode and the
         // converted record's mark are stored together.
         const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
@@ -1254,8 +1280,8 @@ void kezdo::tete_Click()
     const int episodes = pointItemsAtFirstEpisode();
     DBCombo1->show();
     SSPanel22->setCaption(QString());
+    session.setUpReview();
     SSFrame1->show();
-    SSFrame1->setCaption(kReviewCaption);
     SSCommand15->show();
     SSCommand16->show();
     Label7->setText(QStringLiteral("1"));
@@ -1273,8 +1299,6 @@ void kezdo::tete_Click()
 
     Text11->hide();
     Label6->hide();
-    SSCheck5->setChecked(true);
-    SSCommand1->setCaption(QStringLiteral("Módosítás"));
     // Ticked only when the episode on show is stored: a review that found
     // nothing shows the next free identifier.
     markStoredByIdentifier();
@@ -1341,7 +1365,7 @@ void kezdo::SSCommand26_Click()
     SSFrame7->hide();
     const QString wanted = Text19->text();
     const bool blank = isBlank(wanted);
-    if (SSFrame1->caption() == kReviewCaption) {
+    if (session.reviews()) {
         // A find that selects nothing leaves the walk, and the episode on
         // show with it, as they were.
         const QString source = blank ? kAllEpisodes : kEpisodesOfRegister;

@@ -124,7 +124,7 @@ struct CodeRow {
 struct ItemContext {
     QString azonosito;        // Label1
     QString quantityText;     // Text2 / Text7 / Text32, already accepted
-    bool processingConverted; // entry frame captioned "Adatleválogatás a TALVIRON floppyról"
+    bool processingConverted; // a converted record on show in processing
     QString admissionDate;    // MaskEdBox1 text
     QDate today;
     QString aktmutet;         // current slot digit, may be empty
@@ -151,8 +151,6 @@ struct ItemRow {
     std::optional<QString> mido;
 };
 
-// Caption of the entry frame while a converted record is being processed.
-inline const QString kProcessingCaption = QStringLiteral("Adatleválogatás a TALVIRON floppyról");
 // Text of an empty date box.
 inline const QString kEmptyDate = QStringLiteral("    .  .  .");
 

@@ -228,7 +228,7 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     ItemContext ctx;
     ctx.azonosito = form.azonosito;
     ctx.quantityText = form.quantityText;
-    ctx.processingConverted = form.entryCaption == kProcessingCaption;
+    ctx.processingConverted = form.convertedRecord;
     ctx.admissionDate = form.admissionDate;
     ctx.today = form.today;
     ctx.aktmutet = aktmutet;

@@ -55,7 +55,10 @@ struct AddForm {
     QString azonosito;    // Label1
     QString codeText;     // the tab's code box
     QString quantityText; // the tab's quantity text
-    QString entryCaption; // caption of SSFrame1
+    // The item is of a converted record on show in processing (its date
+    // and surgery time come as the record's), not of an episode typed by
+    // hand or reviewed.
+    bool convertedRecord = false;
     QString admissionDate; // MaskEdBox1
     QDate today;
     // The form holds a new episode being entered, not a stored one: its

@@ -418,9 +418,7 @@ void kezdo::addItem(int t)
     form.codeText = tab.code->text();
     form.quantityText = tab.quantityText->text();
     // An episode typed by hand in processing mode books its items as typed.
-    form.entryCaption = SSFrame1->caption() == episode::kProcessingCaption && !showsConvertedRecord()
-                            ? episode::kManualCaption
-                            : SSFrame1->caption();
+    form.convertedRecord = showsConvertedRecord();
     form.admissionDate = MaskEdBox1->text();
     form.today = platform::Clock::today();
     describeEntry(form);
@@ -599,7 +597,7 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
     Q_UNUSED(shift);
     // The grid belongs to review, with its button: in any other mode, or
     // after "Vissza", it is not there to use.
-    if (SSFrame1->caption() != episode::kReviewCaption || SSCommand23->isHidden()) {
+    if (!session.reviews() || SSCommand23->isHidden()) {
         hideSurgeryDelete();
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/exchange/monthlyexport.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "printlib/libwindows.h"
 #include "platform/ui/msgbox.h"
@@ -27,14 +28,14 @@ namespace {
 // naming the file, and the program runs on: the writes of an action undo
 // themselves as the error leaves them. Any other unexpected error ends the
 // program, with its words in front of the clerk first.
-class Application : public QApplication {
+class Application : public platform::Application {
 public:
-    using QApplication::QApplication;
+    using platform::Application::Application;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         try {
-            return QApplication::notify(receiver, event);
+            return platform::Application::notify(receiver, event);
         } catch (const platform::db::DbError& e) {
             if (!m_failing)
                 showDataError(e);

@@ -149,8 +149,7 @@ void WardMain::fel_Click()
     w.SSCheck1->setChecked(false);
     w.konvOnShow = QVariant();
     // Manual entry adds a new episode, whatever review left on the button.
-    w.SSCheck5->setChecked(false);
-    w.SSCommand1->setCaption(QStringLiteral("Felvitel"));
+    w.session.setUpManual();
 
     w.DBCombo1->show();
     w.Text11->hide();
@@ -168,7 +167,6 @@ void WardMain::fel_Click()
     w.Label8->hide();
 
     w.SSPanel22->setCaption(episode::institutionIdentifier(w.Text6->text(), w.Label4->text(), w.DBCombo1->text()));
-    w.SSFrame1->setCaption(episode::kManualCaption);
     w.uresit();
 
     w.Data9->recordset().moveFirst();
@@ -189,8 +187,8 @@ void WardMain::tete_Click()
     // was, the items of the episode on show included.
     const int episodes = w.Data3->recordset().recordCount() > 0 ? w.pointItemsAtFirstEpisode() : 0;
     w.DBCombo1->show();
+    w.session.setUpReview();
     w.SSFrame1->show();
-    w.SSFrame1->setCaption(episode::kReviewCaption);
     w.SSCommand15->show();
     w.SSCommand16->show();
     w.SSCommand25->show();
@@ -205,8 +203,6 @@ void WardMain::tete_Click()
 
     w.Text11->hide();
     w.Label6->hide();
-    w.SSCheck5->setChecked(true);
-    w.SSCommand1->setCaption(QStringLiteral("Módosítás"));
     // Ticked only when the episode on show is stored: a review that found
     // nothing keeps the form, and an episode left unsaved is not stored.
     // Review shows no box, whatever processing left on show.
@@ -219,14 +215,12 @@ void WardMain::feldolg_Click()
 {
     w.konvOnShow = QVariant();
     setSource(w.Data10, episode::kUnprocessedKonv);
-    w.SSFrame1->setCaption(episode::kProcessingCaption);
+    // Processing adds new episodes, whatever review left on the button.
+    w.session.setUpProcessing();
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
     w.showItemsOf(QString::number(storeOf(w).nextIdentifier()));
     w.SSFrame1->show();
-    // Processing adds new episodes, whatever review left on the button.
-    w.SSCheck5->setChecked(false);
-    w.SSCommand1->setCaption(QStringLiteral("Felvitel"));
 
     for (QWidget* c : std::initializer_list<QWidget*>{w.SSCommand8, w.SSCommand25, w.SSCommand9, w.SSCommand10,
                                                       w.Text12, w.SSCommand14})
@@ -311,7 +305,7 @@ void WardMain::SSCommand14_Click()
     w.SSCheck1->setChecked(false);
     w.uresit();
 
-    if (w.SSFrame1->caption() != episode::kManualCaption) {
+    if (w.session.mode() != episode::Mode::Manual) {
         auto& rs = w.Data10->recordset();
         if (rs.recordCount() == 0) {
             w.Label7->setText(QString::number(rs.absolutePosition()));
@@ -372,8 +366,8 @@ void WardMain::SSCommand1_Click()
 {
     const episode::EpisodeForm form = w.currentEpisodeForm();
     ward::SaveState state;
-    state.modifyCaption = w.SSCommand1->caption() == QStringLiteral("Módosítás");
-    state.modifyFlag = w.SSCheck5->isChecked();
+    state.modifyCaption = w.session.saveModifies();
+    state.modifyFlag = w.session.saveModifies();
     auto& alap = w.Data3->recordset();
     state.episodeOnShow = alap.recordCount() > 0 && alap.hasCurrent();
     const ward::SavePlan plan = ward::planSave(form, state, [](const episode::Message& m) {
@@ -414,6 +408,12 @@ void WardMain::SSCommand1_Click()
                 if (!w.konvStillAsShown(&refusal))
                     throw episode::SaveError(refusal);
                 konv = *w.konvShown;
+                // The question is asked only of a save the files let
+                // through: a file another program holds is waited for once,
+                // here, and refused (by the click's data action) unasked.
+                w.enteredData()->checkWritable();
+                if (w.convertedData())
+                    w.convertedData()->checkWritable();
                 // Asked before anything is written: the episode, the last
                 // identifier and the record's mark are stored together.
                 const episode::Message q = episode::anotherWardQuestion();
@@ -581,9 +581,7 @@ void WardMain::addItem(int t)
     form.codeText = tb.code->text();
     form.quantityText = tb.quantityText->text();
     // An episode typed by hand in processing mode books its items as typed.
-    form.entryCaption = w.SSFrame1->caption() == episode::kProcessingCaption && !w.showsConvertedRecord()
-                            ? episode::kManualCaption
-                            : w.SSFrame1->caption();
+    form.convertedRecord = w.showsConvertedRecord();
     form.admissionDate = w.MaskEdBox1->text();
     form.today = platform::Clock::today();
     w.describeEntry(form);

@@ -338,7 +338,12 @@ void attekintform::countAtActivation()
             m_countsOwed.insert(grid);
             continue;
         }
-        countInto(*connection, *label);
+        // Coming back from the list's preview (or any window) leaves the
+        // clerk's row chosen.
+        if (connection == Data1)
+            keepingTheClerksRow([&] { countInto(*connection, *label); });
+        else
+            countInto(*connection, *label);
     }
 }
 
@@ -587,7 +592,6 @@ void attekintform::listmenu_Click()
     } done{m_listing};
     const overview::ItemListColumns& columns =
         m_program.isWard() ? overview::ItemListColumns::ward() : overview::ItemListColumns::surgical();
-    bool previewed = false;
     // A list that failed half way is of no use: its document goes, with the
     // pagination window and the memory it holds.
     const auto dropDocument = [] { printlib::ReleaseJob(); };
@@ -619,7 +623,6 @@ void attekintform::listmenu_Click()
         }
         reading.reset();
         printlib::Job->PreviewDoc(this, true);
-        previewed = true;
     } catch (const printlib::LibError& e) {
         dropDocument();
         platform::msgBox(QStringLiteral("%1  %2").arg(e.Number).arg(e.Description), platform::Critical,
@@ -637,10 +640,33 @@ void attekintform::listmenu_Click()
     printlib::ReleaseJob();
     // Back from the preview: the lists are counted again, as on every return
     // to this window (a window system may or may not report the activation).
-    countAll();
-    // The lower lists are narrowed to one episode after a list, as they
-    // always were: to the one on the row the episodes grid now selects, so
-    // that the items and surgeries shown are that row's.
-    if (previewed)
-        DBGrid1_DblClick();
+    // The count walks each list to its ends; the clerk's row is chosen
+    // again, and the lower lists keep the episode they were narrowed to, so
+    // that the next "Töröl" asks about the row the clerk left selected.
+    keepingTheClerksRow([this] { countAll(); });
+}
+
+void attekintform::keepingTheClerksRow(const std::function<void()>& walk)
+{
+    auto& rs = Data1->recordset();
+    const int position = rs.hasCurrent() ? rs.absolutePosition() : -1;
+    QVariant row;
+    if (position >= 0) {
+        try {
+            row = rs.bookmark();
+        } catch (const platform::db::DbError&) {
+        }
+    }
+    walk();
+    if (position < 0)
+        return;
+    try {
+        if (row.isValid())
+            rs.setBookmark(row);
+        else if (position < rs.recordCount())
+            rs.setAbsolutePosition(position);
+    } catch (const platform::db::DbError&) {
+        // The row went meanwhile: the list stands on its first row, as
+        // after any count.
+    }
 }

@@ -109,6 +109,9 @@ private:
     // prints what Data1 shows.
     void showEpisodes(const overview::EpisodeSelection& selection);
     void countAll();
+    // Runs a walk over the episodes list (a count) and puts the list back
+    // on the row the clerk had chosen.
+    void keepingTheClerksRow(const std::function<void()>& walk);
     // Counts each list at activation, except one whose grid is still to
     // read its count after a refusal: that one is counted once its grid
     // reads again.

@@ -1,6 +1,7 @@
 #include "app/windows/okodkarbform.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/programinfo.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
@@ -248,17 +249,48 @@ void okodkarbform::SSOption1_Click()
     }
     selectOnly(SSOption1);
     auto& rs = Data1->recordset();
-    if (!runDataAction(*m_entered, [this, &rs] {
-            rs.addNew();
-            writeRow();
-        })) {
+    gate::Step step;
+    step.write = [this, &rs] {
+        rs.addNew();
+        writeRow();
+        return gate::Outcome::stored(gate::Told{QStringLiteral("Az adatok felvitele sikeres!"), QString(), platform::OkOnly});
+    };
+    const gate::Outcome outcome = gate::run(*m_entered, step);
+    if (!outcome.done()) {
         rs.cancelUpdate();
         ssoptiontrl();
         return;
     }
-    plainBox(QStringLiteral("Az adatok felvitele sikeres!"));
     changeStored(true);
     ssoptiontrl();
+}
+
+gate::Outcome okodkarbform::onTheCodeShown(const std::function<void()>& write, const QString& done)
+{
+    gate::Step step;
+    step.write = [&]() -> gate::Outcome {
+        if (!findCode())
+            return gate::Outcome::refused(
+                gate::Told{QStringLiteral("Ilyen osztálykód nincs regisztrálva!"), QString(), platform::OkOnly});
+        try {
+            write();
+        } catch (const platform::db::DbError& e) {
+            Data1->recordset().cancelUpdate();
+            // Another program deleted or changed the code shown since it
+            // was read: nothing is written, and once the transaction has
+            // ended the boxes show what is stored now.
+            if (!e.isRowGone())
+                throw;
+            return gate::Outcome{gate::Outcome::Kind::Gone,
+                                 gate::Told{kDataActionFailed + QLatin1Char('\n') + e.clerkText(), QStringLiteral("Hiba"),
+                                            platform::Critical}};
+        }
+        return gate::Outcome::stored(gate::Told{done, QString(), platform::OkOnly});
+    };
+    const gate::Outcome outcome = gate::run(*m_entered, step);
+    if (outcome.kind == gate::Outcome::Kind::Gone)
+        gate::afterCommit([this] { Text1_Change(); });
+    return outcome;
 }
 
 void okodkarbform::SSOption2_Click()
@@ -267,39 +299,15 @@ void okodkarbform::SSOption2_Click()
     if (refusedForStoring())
         return;
     selectOnly(SSOption2);
-    bool found = false;
-    bool written = false;
-    const bool ran = runDataAction(*m_entered, [&] {
-        found = findCode();
-        written = found && writesTheRowShown([this] {
+    const gate::Outcome outcome = onTheCodeShown(
+        [this] {
             Data1->recordset().edit();
             writeRow();
-        });
-    });
-    if (written) {
-        plainBox(QStringLiteral("A javítás sikeres volt!"));
+        },
+        QStringLiteral("A javítás sikeres volt!"));
+    if (outcome.done())
         changeStored(false);
-    } else if (ran && !found) {
-        plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
-    }
     ssoptiontrl();
-}
-
-bool okodkarbform::writesTheRowShown(const std::function<void()>& write)
-{
-    try {
-        write();
-        return true;
-    } catch (const platform::db::DbError& e) {
-        Data1->recordset().cancelUpdate();
-        // Another program deleted or changed the code shown since it was
-        // read: nothing is written, and the boxes show what is stored now.
-        if (!e.isRowGone())
-            throw;
-        platform::reportDataError(e);
-        Text1_Change();
-        return false;
-    }
 }
 
 void okodkarbform::changeStored(bool emptyBoxes)
@@ -339,18 +347,11 @@ void okodkarbform::SSOption3_Click()
         ssoptiontrl();
         return;
     }
-    bool found = false;
-    bool deleted = false;
-    const bool ran = runDataAction(*m_entered, [&] {
-        found = findCode();
-        deleted = found && writesTheRowShown([this] { Data1->recordset().deleteCurrent(); });
-    });
-    if (deleted) {
-        plainBox(QStringLiteral("Az ") + code + QStringLiteral(" osztálykód törölve a regisztrációból!"));
+    const gate::Outcome outcome = onTheCodeShown([this] { Data1->recordset().deleteCurrent(); },
+                                                 QStringLiteral("Az ") + code
+                                                     + QStringLiteral(" osztálykód törölve a regisztrációból!"));
+    if (outcome.done())
         changeStored(true);
-    } else if (ran && !found) {
-        plainBox(QStringLiteral("Ilyen osztálykód nincs regisztrálva!"));
-    }
     ssoptiontrl();
 }
 

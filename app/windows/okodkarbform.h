@@ -7,6 +7,7 @@
 // window closes (so it takes input again).
 #pragma once
 
+#include "app/common/stepgate.h"
 #include "platform/ui/legacyform.h"
 
 #include <QString>
@@ -105,9 +106,11 @@ private:
     bool refusedForStoring();
     bool findCode();
     void writeRow();
-    // Runs a write of the code shown; false, told and shown as stored, when
-    // another program deleted or changed the row since it was read.
-    bool writesTheRowShown(const std::function<void()>& write);
+    // Writes the code shown through the gate, the code looked up again in
+    // the write: refused when it is not registered, gone (and the boxes then
+    // show what is stored) when another program deleted or changed its row
+    // since it was read; `done` is told once the change is committed.
+    gate::Outcome onTheCodeShown(const std::function<void()>& write, const QString& done);
     // After a change stored and told: the main window's list, and the
     // boxes emptied when `emptyBoxes`.
     void changeStored(bool emptyBoxes);

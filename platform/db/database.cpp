@@ -158,85 +158,41 @@ void check(sqlite3* db, int rc, const QString& what)
 int g_busyTimeout = 5000;
 quint64 g_waitsRunOut = 0;
 
-// The clerk's step under way (see Database::OneWait): how deep its scopes
+// The clerk's input under way (see Database::OneWait): how deep its scopes
 // nest, and whether a statement of it has already waited the whole timeout.
 struct Step {
     int depth = 0;
     bool waitedOut = false;
-    std::string heldFile; // the file that statement waited for
 };
 thread_local Step t_step;
+// Inside a Database::NoWait (a paint, the work after a commit): nothing
+// waits for a held file.
+thread_local int t_noWait = 0;
+std::function<void(Database&)> g_afterCommit;
 // When the statement now waiting began to wait. A statement waits to its
 // end before another one runs, so one time serves every connection.
 thread_local std::chrono::steady_clock::time_point t_busySince;
-// Which file was last found held, and when: a statement outside any step
-// waited its whole time for it in vain (a grid painting between the press
-// and the release of the clerk's click), or a step that had waited for it
-// so ended (its refusal dismissed, the window repainting behind the box).
-// What meets that file within a moment belongs to the same click: the
-// step the click starts counts that wait as its own, and a read outside any
-// step (the repaint after the refusal, a grid moving to the row clicked)
-// gives up at once.
-struct HeldSeen {
-    std::string file;
-    std::chrono::steady_clock::time_point at;
-};
-thread_local std::optional<HeldSeen> t_heldSeen;
-constexpr std::chrono::milliseconds kSameClick{1000};
-
-bool heldAMomentAgo(std::chrono::steady_clock::time_point now, const std::string* file = nullptr)
-{
-    return t_heldSeen && now - t_heldSeen->at < kSameClick && (!file || *file == t_heldSeen->file);
-}
-
-std::string mainFile(void* connection)
-{
-    const char* name = connection ? sqlite3_db_filename(static_cast<sqlite3*>(connection), "main") : nullptr;
-    return name ? std::string(name) : std::string();
-}
-
-} // namespace
-
-void fileAnswered(sqlite3* connection)
-{
-    if (t_heldSeen && t_heldSeen->file == mainFile(connection))
-        t_heldSeen.reset();
-}
-
-namespace {
 
 // Waits for a lock another connection holds, as the engine's own busy
-// timeout does, except that within one step only the first statement that
-// meets a held file waits: once it has waited its time and given up, the
-// file is taken for held for the rest of the step, and every later
-// statement of the step gives up at once.
-int busyHandler(void* connection, int attempt)
+// timeout does, except that within one input of the clerk's only the first
+// statement that meets a held file waits: once it has waited its time and
+// given up, every later statement of the input gives up at once. A read
+// that only paints never waits.
+int busyHandler(void*, int attempt)
 {
     using namespace std::chrono;
+    if (t_noWait > 0)
+        return 0;
+    if (t_step.depth > 0 && t_step.waitedOut)
+        return 0;
     const auto now = steady_clock::now();
     if (attempt == 0)
         t_busySince = now;
-    if (t_step.depth > 0 && t_step.waitedOut)
-        return 0;
-    if (attempt == 0) {
-        const std::string file = mainFile(connection);
-        if (heldAMomentAgo(now, &file)) {
-            if (t_step.depth > 0) {
-                t_step.waitedOut = true;
-                t_step.heldFile = file;
-            }
-            return 0;
-        }
-    }
     const auto waited = duration_cast<milliseconds>(now - t_busySince).count();
     if (waited >= g_busyTimeout) {
         ++g_waitsRunOut;
-        if (t_step.depth > 0) {
+        if (t_step.depth > 0)
             t_step.waitedOut = true;
-            t_step.heldFile = mainFile(connection);
-        } else {
-            t_heldSeen = HeldSeen{mainFile(connection), steady_clock::now()};
-        }
         return 0;
     }
     // Short sleeps first: most locks another program takes last moments.
@@ -407,32 +363,63 @@ quint64 Database::waitsRunOut()
 
 Database::OneWait::OneWait()
 {
-    if (t_step.depth++ == 0) {
+    if (t_step.depth++ == 0)
         t_step.waitedOut = false;
-        t_step.heldFile.clear();
-    }
 }
 
 Database::OneWait::~OneWait()
 {
-    if (--t_step.depth == 0) {
-        // The repaint after the step's refusal waits for nothing.
-        if (t_step.waitedOut)
-            t_heldSeen = HeldSeen{t_step.heldFile, std::chrono::steady_clock::now()};
+    if (--t_step.depth == 0)
         t_step.waitedOut = false;
-    }
+}
+
+Database::NoWait::NoWait()
+{
+    ++t_noWait;
+}
+
+Database::NoWait::~NoWait()
+{
+    --t_noWait;
+}
+
+bool Database::transactionOpenAnywhere()
+{
+    for (const auto& [path, file] : openFiles())
+        if (const std::shared_ptr<Database> db = file.lock(); db && db->m_db && !sqlite3_get_autocommit(db->m_db))
+            return true;
+    return false;
+}
+
+void Database::Transaction::setAfterCommit(std::function<void(Database&)> hook)
+{
+    g_afterCommit = std::move(hook);
 }
 
 bool Database::OneWait::fileHeld()
 {
-    // A wait that ran out a moment ago, outside any step, was this step's
-    // own, made by the repaint its click set off.
-    return t_step.depth > 0 && (t_step.waitedOut || heldAMomentAgo(std::chrono::steady_clock::now()));
+    return t_step.depth > 0 && t_step.waitedOut;
+}
+
+void Database::OneWait::clerkAnswered()
+{
+    if (t_step.depth > 0)
+        t_step.waitedOut = false;
 }
 
 int Database::busyTimeout()
 {
     return g_busyTimeout;
+}
+
+void Database::checkWritable()
+{
+    if (m_savepoints > 0 || !sqlite3_get_autocommit(m_db))
+        return;
+    // The exclusive lock is what a commit takes: a reader of another
+    // program's keeps it out as a writer does.
+    exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool Database::readableNow()
@@ -870,6 +857,8 @@ void Database::Transaction::commit()
     const int level = m_db.m_savepoints--;
     m_done = true;
     m_db.transactionEnded(level, true);
+    if (m_outermost && g_afterCommit)
+        g_afterCommit(m_db);
 }
 
 Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)

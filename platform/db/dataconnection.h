@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -139,6 +140,10 @@ public:
     // How deep the open transactions nest: 0 outside any, 1 in the
     // outermost one.
     int transactionLevel() const { return m_savepoints; }
+    // Whether any file this program has open is inside a transaction (a
+    // write or a read one, however begun). A box shown then would keep
+    // every other program out of that file for as long as the clerk reads.
+    static bool transactionOpenAnywhere();
 
     // Rows that this program updated, through any of its connections (an
     // attached file included), each update numbered in turn: such a row
@@ -169,27 +174,54 @@ public:
     // given up, since the program started.
     static quint64 waitsRunOut();
 
-    // One step of the clerk's (a click with its question and its writes, a
-    // window coming up with its lists) waits for a file another program
-    // holds only once: while a OneWait is alive, once one statement has
-    // waited the busy timeout out, every later statement that meets a held
-    // file gives up at once (SQLITE_BUSY), whichever file and connection it
-    // is on. Scopes nest; the step ends with the outermost one. Outside any
-    // step each statement waits on its own, except in the moment after a
-    // file was found held (a step's refusal, a read that waited in vain):
-    // the window repainting then, or a click's step beginning, belongs to
-    // the same click and waits no more.
+    // One input of the clerk's (a click from its press to its release, a
+    // key, and whatever their handlers do: questions, reads, writes) waits
+    // for a file another program holds only once: while a OneWait is alive,
+    // once one statement has waited the busy timeout out, every later
+    // statement that meets a held file gives up at once (SQLITE_BUSY),
+    // whichever file and connection it is on. Scopes nest; the input ends
+    // with the outermost one. The event layer opens one around every input
+    // it dispatches, so where the click begins and ends decides, never a
+    // clock. Outside any input each statement waits on its own.
     class OneWait {
     public:
         OneWait();
         ~OneWait();
         OneWait(const OneWait&) = delete;
         OneWait& operator=(const OneWait&) = delete;
-        // Whether the step under way has already waited for a held file
-        // in vain: a step that asks nothing of the files after a read
+        // Whether the input under way has already waited for a held file
+        // in vain: a handler that asks nothing of the files after a read
         // that was refused quietly can still stop before its question.
         static bool fileHeld();
+        // The clerk answered a question asked inside the input: the answer
+        // is input of its own, given after the clerk took time to read, so
+        // the first statement after it that meets a held file waits once
+        // more. A box that only tells (a refusal, a notice) ends nothing.
+        static void clerkAnswered();
     };
+
+    // Reads that only paint (a grid's rows, a list's entries, a label) and
+    // the work after a step's commit (grids and lists read again): while a
+    // NoWait is alive a statement that meets a held file gives up at once,
+    // without waiting and without spending the wait of the input under way.
+    // What it would have read is read again once the file is free (see
+    // readableNow()). Scopes nest.
+    class NoWait {
+    public:
+        NoWait();
+        ~NoWait();
+        NoWait(const NoWait&) = delete;
+        NoWait& operator=(const NoWait&) = delete;
+    };
+
+    // Waits, as any statement of the input under way, until no other
+    // program keeps a write of this one out of the file (its write lock,
+    // or a read of its that would keep a commit out), and lets go at once;
+    // DbError naming this file when the wait runs out. A handler checks so
+    // before it asks the clerk about a write, so that no question is asked
+    // of a step the file refuses already. Inside a transaction of this
+    // file it does nothing.
+    void checkWritable();
 
     // All-or-nothing writes: nothing of what ran since begin() stays unless
     // commit() is reached. Transaction commits only when told to. The
@@ -201,6 +233,10 @@ public:
         explicit Transaction(Database& db);
         ~Transaction(); // rolls back unless committed
         void commit();
+        // For tests: runs right after an outermost commit has returned,
+        // the step's writes landed (another program taking the file at
+        // that moment). Empty: nothing runs.
+        static void setAfterCommit(std::function<void(Database&)> hook);
     private:
         Database& m_db;
         bool m_outermost = false;

@@ -24,8 +24,39 @@ void Statement::fail(const QString& what) const
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
     if (!what.isEmpty())
         message = what + QStringLiteral(": ") + message;
-    throw DbError(QStringLiteral("%1 (in: %2; file: %3)").arg(message, m_sql, m_db.path()), m_db.path(),
-                  sqlite3_extended_errcode(m_db.handle()));
+    const int code = sqlite3_extended_errcode(m_db.handle());
+    const QString file = (code & 0xff) == SQLITE_BUSY ? heldFileOf(m_db.handle(), m_db.path()) : m_db.path();
+    throw DbError(QStringLiteral("%1 (in: %2; file: %3)").arg(message, m_sql, file), file, code);
+}
+
+QString heldFileOf(sqlite3* connection, const QString& mainPath)
+{
+    // With no other file attached the connection's own file is the one.
+    if (!sqlite3_db_name(connection, 2))
+        return mainPath;
+    // Each file of the connection that this program does not hold for
+    // writing itself is tried from a connection of its own, without
+    // waiting: the first another program keeps out is the one held. Where
+    // this connection reads, only another program's write lock is looked
+    // for: this program's own read would keep an exclusive lock out.
+    for (int i = 0; const char* schema = sqlite3_db_name(connection, i); ++i) {
+        const int state = sqlite3_txn_state(connection, schema);
+        const char* path = sqlite3_db_filename(connection, schema);
+        if (state == SQLITE_TXN_WRITE || !path || !*path)
+            continue;
+        sqlite3* probe = nullptr;
+        if (sqlite3_open_v2(path, &probe, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(probe);
+            continue;
+        }
+        const char* begin = state == SQLITE_TXN_NONE ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
+        const int rc = sqlite3_exec(probe, begin, nullptr, nullptr, nullptr);
+        sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(probe);
+        if ((rc & 0xff) == SQLITE_BUSY)
+            return QString::fromUtf8(path);
+    }
+    return mainPath;
 }
 
 void Statement::bind(int index, const QVariant& value, bool asBoolean)
@@ -96,8 +127,6 @@ bool Statement::step()
     if (!sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt))
         m_db.aboutToWrite();
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-        fileAnswered(m_db.handle());
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

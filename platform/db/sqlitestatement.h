@@ -8,9 +8,10 @@
 
 namespace platform::db {
 
-// A statement on the connection's file ran: the file answers, and the
-// moment after it was found held (see Database::OneWait) is over.
-void fileAnswered(sqlite3* connection);
+// The file of the connection that another program holds, for a statement
+// refused as busy: with files attached, the engine's refusal does not say
+// which of them it was. `mainPath` when none can be told.
+QString heldFileOf(sqlite3* connection, const QString& mainPath);
 
 class Statement {
 public:

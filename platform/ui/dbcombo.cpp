@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <optional>
 
 namespace platform {
 
@@ -67,11 +70,17 @@ QVariant ListFieldModel::data(const QModelIndex& index, int role) const
         const std::shared_ptr<db::Database> db = m_connection->database();
         if (db && !db->readableNow()) {
             readNoMoreThisTurn();
+            if (m_heldQuietly)
+                lookAgainLater();
             return {};
         }
     }
     QString text;
     try {
+        // The open list's paint waits for nothing.
+        std::optional<db::Database::NoWait> noWait;
+        if (painting)
+            noWait.emplace();
         text = m_connection->recordset().valueAt(index.row(), m_fieldIndex).toString();
     } catch (const db::DbError& e) {
         if (!painting)
@@ -80,6 +89,7 @@ QVariant ListFieldModel::data(const QModelIndex& index, int role) const
         return {};
     }
     m_refusalTold = false;
+    m_heldQuietly = false;
     return text;
 }
 
@@ -99,6 +109,14 @@ void ListFieldModel::readRefused(const db::DbError& error) const
         return;
     m_refusalTold = true;
     auto* self = const_cast<ListFieldModel*>(this);
+    const int code = error.primaryCode();
+    if (code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */) {
+        // Held by another program: nothing waited and nothing is told; the
+        // list looks again in a moment, without waiting, until it reads.
+        m_heldQuietly = true;
+        lookAgainLater();
+        return;
+    }
     QMetaObject::invokeMethod(
         self,
         [self, error] {
@@ -110,6 +128,14 @@ void ListFieldModel::readRefused(const db::DbError& error) const
                 self->m_list->update();
         },
         Qt::QueuedConnection);
+}
+
+void ListFieldModel::lookAgainLater() const
+{
+    QTimer::singleShot(250, const_cast<ListFieldModel*>(this), [self = const_cast<ListFieldModel*>(this)] {
+        if (self->m_list && self->m_list->isVisible())
+            self->m_list->update();
+    });
 }
 
 int ListFieldModel::rowOf(const QString& text) const

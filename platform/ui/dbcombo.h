@@ -49,13 +49,14 @@ public:
     void paintsIn(QWidget* list) { m_list = list; }
 
 private:
-    // An entry the open list paints may be refused while another program
-    // holds the file: it shows blank, the rest of the turn reads nothing,
-    // and the clerk is told once, after the paint, until an entry is read
-    // again; then the list paints its entries again.
+    // An entry the open list paints never waits for a file another
+    // program holds: it shows blank, the rest of the turn reads nothing,
+    // and the list paints again a moment later until it reads. Any other
+    // failure is told once, after the paint, until an entry is read again.
     void readRefused(const db::DbError& error) const;
     // Each entry would wait as long: the rest of this paint reads none.
     void readNoMoreThisTurn() const;
+    void lookAgainLater() const;
 
     QPointer<db::DataConnection> m_connection;
     QString m_field;
@@ -63,6 +64,7 @@ private:
     int m_rowCount = 0;
     mutable bool m_refusedThisTurn = false;
     mutable bool m_refusalTold = false;
+    mutable bool m_heldQuietly = false;
     QPointer<QWidget> m_list;
 };
 

@@ -50,7 +50,7 @@ void reportDataError(const db::DbError& error)
 RecordsetModel::RecordsetModel(QObject* parent)
     : QAbstractTableModel(parent), m_readAgainTimer(new QTimer(this))
 {
-    m_readAgainTimer->setInterval(1000);
+    m_readAgainTimer->setInterval(250);
     connect(m_readAgainTimer, &QTimer::timeout, this, &RecordsetModel::readAgain);
 }
 
@@ -114,6 +114,12 @@ void RecordsetModel::load(bool quietly)
     int count = 0;
     std::optional<db::DbError> refused;
     if (m_connection && !m_dormant) {
+        // Counting for itself (as it is shown, or to look again), the grid
+        // waits for nothing; a refresh the clerk's input made waits as that
+        // input does.
+        std::optional<db::Database::NoWait> noWait;
+        if (quietly)
+            noWait.emplace();
         try {
             count = m_connection->recordset().recordCount();
         } catch (const db::DbError& e) {
@@ -133,7 +139,7 @@ void RecordsetModel::load(bool quietly)
         return;
     }
     if (quietly) {
-        readRefused(*refused);
+        ownReadRefused(*refused);
         return;
     }
     // Whoever refreshed tells the clerk; the grid does not tell again.
@@ -182,11 +188,34 @@ void RecordsetModel::readRefused(const db::DbError& error) const
         Qt::QueuedConnection);
 }
 
+namespace {
+
+bool heldByAnother(const db::DbError& error)
+{
+    return error.primaryCode() == 5 /* SQLITE_BUSY */ || error.primaryCode() == 6 /* SQLITE_LOCKED */;
+}
+
+} // namespace
+
+void RecordsetModel::ownReadRefused(const db::DbError& error) const
+{
+    if (!heldByAnother(error)) {
+        readRefused(error);
+        return;
+    }
+    m_refusedThisTurn = true;
+    endTurnLater();
+    m_heldQuietly = true;
+    if (!m_readAgainTimer->isActive())
+        m_readAgainTimer->start();
+}
+
 void RecordsetModel::readSucceeded() const
 {
-    if (!m_refusalTold)
+    if (!m_refusalTold && !m_heldQuietly)
         return;
     m_refusalTold = false;
+    m_heldQuietly = false;
     m_readAgainTimer->stop();
     // Reported after the event that read: a paint is no place for a window
     // to count its rows or move its current row.
@@ -280,15 +309,16 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
         if (m_refusedThisTurn) {
             m_cellsRefused = true;
             if (m_turnRefusal)
-                readRefused(*m_turnRefusal);
+                ownReadRefused(*m_turnRefusal);
             return {};
         }
         QVector<QVariant> stored;
         try {
+            const db::Database::NoWait painting;
             stored = m_connection->recordset().valuesAt(row);
         } catch (const db::DbError& e) {
             m_cellsRefused = true;
-            readRefused(e);
+            ownReadRefused(e);
             return {};
         }
         readSucceeded();
@@ -318,25 +348,31 @@ void RecordsetModel::checkStoredRows() const
     const std::shared_ptr<db::Database> db = m_connection ? m_connection->database() : nullptr;
     if (!db)
         return;
-    // Once the clerk has been told, a file still held is not waited for at
+    // Once a read was refused, a file still held is not asked again in
     // every paint.
-    if (m_refusalTold && !db->readableNow()) {
+    if ((m_refusalTold || m_heldQuietly) && !db->readableNow()) {
         m_refusedThisTurn = true;
         return;
     }
     try {
+        const db::Database::NoWait painting;
         const quint64 stamp = db->dataStamp();
         if (stamp != m_rowsStamp) {
             m_rows.clear();
             m_rowsStamp = stamp;
         }
     } catch (const db::DbError& e) {
-        // Another program held the file past the busy timeout: the rows on
-        // screen stay as they are, and the next turn asks again. Rows not
-        // kept are not asked for in this turn (each would wait as long);
-        // the clerk hears of it only if one of them goes unshown.
+        // The file could not be looked at: the rows on screen stay as they
+        // were read last, and rows not kept are not asked for in this turn.
+        // Another program holding it is looked at again until it is free,
+        // and then the rows are painted anew; any other failure is told
+        // only if a row goes unshown.
         m_refusedThisTurn = true;
         m_turnRefusal = e;
+        if (heldByAnother(e)) {
+            m_cellsRefused = true;
+            ownReadRefused(e);
+        }
     }
 }
 
@@ -362,9 +398,10 @@ void RecordsetModel::turnEnded()
     // end, and rows counted from the end of the set have moved with it.
     int count = 0;
     try {
+        const db::Database::NoWait looking;
         count = m_connection->recordset().recordCount();
     } catch (const db::DbError& e) {
-        readRefused(e);
+        ownReadRefused(e);
         return;
     }
     if (count == m_rowCount)

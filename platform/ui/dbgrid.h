@@ -13,12 +13,13 @@
 // its rows when it is first shown.
 //
 // A read the grid makes for itself (counting its rows as it is shown, a row
-// it paints, the look at the file after a paint) may be refused while
-// another program holds the file. Such an error never leaves the paint or
-// the showing: the grid shows nothing it could not read, tells the clerk
-// once after the event that read, and then looks at the file at its paints
-// and once a second, without waiting for it, so that its rows come back
-// once the file is free.
+// it paints, the look at the file after a paint) never waits for a file
+// another program holds (db::Database::NoWait): the grid shows the rows it
+// read last and nothing it could not read, tells the clerk nothing (no
+// wait was spent, and a lock of a moment is no failure), and looks at the
+// file again at its paints and a few times a second, without waiting, so
+// that its rows come back once the file is free. Any other error of such a
+// read is told once, after the event that read.
 #pragma once
 
 #include "platform/db/dataconnection.h"
@@ -115,6 +116,10 @@ private:
     void load(bool quietly);
     void readAgain();
     void readSucceeded() const;
+    // A read of the grid's own, made without waiting, was refused: held by
+    // another program it is read again later without a word; any other
+    // failure is told (readRefused).
+    void ownReadRefused(const db::DbError& error) const;
     // The next turn of the event loop ends the current one for the grid.
     void endTurnLater() const;
     void resolveColumns();
@@ -141,12 +146,13 @@ private:
     // more), told to the clerk, the count and some cells left unread.
     mutable bool m_refusedThisTurn = false;
     mutable bool m_refusalTold = false;
+    mutable bool m_heldQuietly = false; // refused for a held file, nothing told
     mutable bool m_countOwed = false;
     mutable bool m_cellsRefused = false;
     mutable bool m_readAgainQueued = false;
     mutable std::optional<db::DbError> m_turnRefusal;
     mutable QString m_telling;         // the file of the refusal this model is about to tell
-    // Looks again once a second while a told refusal is unresolved.
+    // Looks again a few times a second while a refusal is unresolved.
     QTimer* m_readAgainTimer;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/events.h"
 
+#include "platform/db/dataconnection.h"
+
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
 #include "platform/ui/dbgrid.h"
@@ -118,6 +120,9 @@ void runPending()
         {
             ++g_handlerDepth;
             struct Depth { ~Depth() { --g_handlerDepth; } } depth;
+            // Queued after the input that moved the focus, it is still
+            // that input's work: it waits for a held file once.
+            db::Database::OneWait input;
             next.handler();
         }
         if (g_handlerMovedFocus) {
@@ -345,6 +350,9 @@ Events::Handler Events::runnerOf(QWidget* control, Handler ControlHandlers::*kin
 {
     const bool input = kind == &ControlHandlers::click || kind == &ControlHandlers::dblClick;
     return [this, control, kind, input] {
+        // A click made by code or by a key the control takes for one is
+        // one input as a click of the mouse is.
+        db::Database::OneWait step;
         // A click that the control reports by its own signal, after input
         // the filters did not see (a key that clicks a button), keeps the
         // order too.
@@ -540,8 +548,11 @@ void ActivationTracker::windowActivated(QWidget* window)
         return;
     m_last = window;
     const std::function<void()> handler = m_handlers.value(window);
-    if (handler)
+    if (handler) {
+        // The window the clerk turned to reads its lists as one input.
+        db::Database::OneWait input;
         handler();
+    }
 }
 
 void ActivationTracker::setActivateHandler(QWidget* window, std::function<void()> handler)

@@ -1,5 +1,7 @@
 #include "platform/ui/msgbox.h"
 
+#include "platform/db/dataconnection.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -104,6 +106,8 @@ MsgResult ModalMsgBoxService::show(const MsgBoxRequest& request)
 
 MsgResult ScriptedMsgBoxService::show(const MsgBoxRequest& request)
 {
+    if (request.transactionOpen)
+        m_violations << request.text;
     m_shown.append(request);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
@@ -151,7 +155,16 @@ int msgBoxesShown()
 MsgResult msgBox(const QString& text, int style, const QString& title)
 {
     ++g_shownBoxes;
-    return msgBoxService().show(MsgBoxRequest::fromStyle(text, style, title));
+    MsgBoxRequest request = MsgBoxRequest::fromStyle(text, style, title);
+    request.transactionOpen = db::Database::transactionOpenAnywhere();
+    const MsgResult result = msgBoxService().show(request);
+    // An answer to a question is the clerk's next input: what the clerk
+    // chose may be done even when a file was found held before the box
+    // (the other program may be done by now), and it may wait once for
+    // it. A box with one button only tells; the input it came in goes on.
+    if (request.buttons != MsgButtons::Ok)
+        db::Database::OneWait::clerkAnswered();
+    return result;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -38,6 +39,9 @@ struct MsgBoxRequest {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     int defaultButton = 1;  // 1-based position among the buttons
+    // A transaction was open on some file when the box was asked for: the
+    // clerk reading it would keep every other program out of that file.
+    bool transactionOpen = false;
 
     static MsgBoxRequest fromStyle(const QString& text, int style, const QString& title);
 };
@@ -56,17 +60,22 @@ public:
 
 // For tests: records every box and answers from a queue. With the queue empty
 // it answers the box's default button, so an unexpected box never blocks.
+// A box asked for while a transaction is open is refused: it is recorded
+// among the violations, which the tests' services turn into failures.
 class ScriptedMsgBoxService : public MsgBoxService {
 public:
     MsgResult show(const MsgBoxRequest& request) override;
+    // The texts of the boxes shown while a transaction was open.
+    const QStringList& violations() const { return m_violations; }
 
     void answer(MsgResult result) { m_answers.enqueue(result); }
     const QList<MsgBoxRequest>& shown() const { return m_shown; }
     QStringList texts() const;
-    void clear() { m_shown.clear(); m_answers.clear(); }
+    void clear() { m_shown.clear(); m_answers.clear(); m_violations.clear(); }
 
 private:
     QList<MsgBoxRequest> m_shown;
+    QStringList m_violations;
     QQueue<MsgResult> m_answers;
 };
 

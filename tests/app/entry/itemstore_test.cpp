@@ -132,7 +132,6 @@ protected:
         slotView.duration[0] = "01:30";
         sotet(slotView, 0);
         form.azonosito = "124";
-        form.entryCaption = "Adatfelvitel";
         form.admissionDate = "2005.08.24.";
         form.today = QDate(2006, 1, 2);
     }
@@ -277,7 +276,7 @@ TEST_F(Adding, item_takes_its_stored_surgerys_duration)
 
 TEST_F(Adding, processing_mode_and_missing_admission_date)
 {
-    form.entryCaption = kProcessingCaption;
+    form.convertedRecord = true;
     form.admissionDate = kEmptyDate;
     ASSERT_EQ(add(ItemTab::Material, "M1", "1,00"), AddOutcome::Stored);
     EXPECT_EQ(stored("Manuális"), QVariant(false));

@@ -851,7 +851,6 @@ TEST_F(Processing, anAlreadyProcessedRecordIsRefusedFirst)
     // one is refused before anything else.
     w.feldolg->trigger();
     boxes->clear();
-    w.SSFrame1->setCaption(episode::kProcessingCaption);
     w.SSFrame1->show();
     w.Text19->clear();
     w.SSCommand26->click();

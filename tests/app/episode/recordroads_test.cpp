@@ -565,17 +565,15 @@ TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
     testsupport::OtherProgram other(entered()->path());
     ASSERT_TRUE(other.lockExclusive());
     boxes.paintWhileShown(&w);
-    // The clerk reads the second question a while.
-    // The window behind the first question reads the file as it paints
-    // (its grid reads what another program wrote); the clerk then reads the
-    // second question a while.
-    boxes.whileNextShown([this, &w] {
+    // The window behind the first question reads the file as it paints (its
+    // grid reads what another program wrote): a paint waits for nothing.
+    boxes.whileNextShown([&w] {
         try {
+            const platform::db::Database::NoWait painting;
             w.Data8->database()->scalar("select count(*) from Ráfkódok");
             ADD_FAILURE() << "the held file was read";
         } catch (const platform::db::DbError&) {
         }
-        boxes.whileNextShown([] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); });
     });
     const quint64 waitsBefore = platform::db::Database::waitsRunOut();
     save();
@@ -591,6 +589,9 @@ TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
             critical << box.text;
     ASSERT_EQ(critical.size(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(critical[0].contains("adatbázisfájlt egy másik program használja")) << critical[0].toStdString();
+    // The refusal is certain once the file was waited for: nothing more is
+    // asked before it.
+    EXPECT_FALSE(boxes.texts().contains("Kívánja más osztályhoz is rögzíteni?")) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 0);
     EXPECT_FALSE(processed(recordA));
 }

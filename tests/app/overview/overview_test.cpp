@@ -517,7 +517,7 @@ TEST_F(OverviewTest, delete_goes_only_for_the_episode_the_row_showed)
     expectDeleteGoesOnlyForTheEpisodeShown();
 }
 
-void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
+void OverviewTest::expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree()
 {
     addEpisode(1, "111111111");
     addEpisode(2, "222222222");
@@ -552,13 +552,10 @@ void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
     }
     QApplication::processEvents();
 
-    EXPECT_EQ(waits, 1u);
-    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
-    EXPECT_EQ(boxes.shown()[0].text.toStdString(),
-              ("A(z) " + program().enteredDataFile
-               + " adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. Próbálja meg újra "
-                 "később!")
-                  .toStdString());
+    // The lists and their counts are read for showing: they wait for
+    // nothing, tell nothing, and come once the file is free.
+    EXPECT_EQ(waits, 0u);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     EXPECT_EQ(o->Label4->text(), "2");
     EXPECT_EQ(o->Label5->text(), "1");
     if (o->Label7)
@@ -567,9 +564,9 @@ void OverviewTest::expectOpeningUnderALockWaitsOnceAndTellsOnce()
     o->close();
 }
 
-TEST_F(OverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+TEST_F(OverviewTest, opening_while_the_file_is_held_waits_for_nothing_and_shows_the_lists_once_free)
 {
-    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree();
 }
 
 void OverviewTest::expectDeleteUnderAHeldFileWaitsOnceAndRefuses()
@@ -636,11 +633,12 @@ TEST_F(OverviewTest, item_list_of_an_empty_selection_is_refused_without_a_previe
 // After the item list the episodes grid stands on its first row, as after
 // every recount, and the lower lists show that row's items and surgeries,
 // whichever row was chosen or narrowed to before the list.
-void OverviewTest::expectTheListLeavesTheLowerListsOnTheSelectedRow()
+void OverviewTest::expectTheListLeavesTheClerksRowAndLowerLists()
 {
     const bool surgeries = !program().isWard();
     addEpisode(1, "111111111");
     addEpisode(2, "222222222");
+    addEpisode(3, "333333333");
     if (surgeries) {
         addSurgery(1, "11111");
         addSurgery(2, "22222");
@@ -651,20 +649,34 @@ void OverviewTest::expectTheListLeavesTheLowerListsOnTheSelectedRow()
     const struct {
         const char* before;
         std::function<void(attekintform&)> choose;
+        int row;
+        QStringList items; // what the lower list shows, as the clerk left it
     } cases[] = {
-        {"the first row on show", [](attekintform&) {}},
-        {"the second row chosen", [](attekintform& w) { w.Data1->recordset().moveLast(); }},
+        {"the first row on show", [](attekintform&) {}, 0, {"A1", "A2", "B1"}},
+        {"the second row chosen", [](attekintform& w) { w.Data1->recordset().setAbsolutePosition(1); }, 1,
+         {"A1", "A2", "B1"}},
         {"narrowed to the second episode",
          [](attekintform& w) {
-             w.Data1->recordset().moveLast();
+             w.Data1->recordset().setAbsolutePosition(1);
              w.DBGrid1_DblClick();
-         }},
+         },
+         1, {"B1"}},
+        {"narrowed to the second episode, then the last row chosen",
+         [](attekintform& w) {
+             w.Data1->recordset().setAbsolutePosition(1);
+             w.DBGrid1_DblClick();
+             w.Data1->recordset().moveLast();
+         },
+         2, {"B1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         attekintform& w = open();
         w.azrend_Click();
         c.choose(w);
+        QApplication::processEvents();
+        const QString narrowing = w.Label2->text();
+        const QStringList surgeriesShown = surgeries ? column(*w.Data3, "Mkod") : QStringList();
         previews = 0;
         w.listmenu->trigger();
         // Back from the preview, as the window system reports it.
@@ -672,23 +684,23 @@ void OverviewTest::expectTheListLeavesTheLowerListsOnTheSelectedRow()
         QApplication::processEvents();
         EXPECT_EQ(previews, 1);
         EXPECT_FALSE(printlib::Job) << "the list's document is released once its preview closes";
-        EXPECT_EQ(w.Data1->recordset().absolutePosition(), 0);
-        EXPECT_EQ(w.DBGrid1->row(), 0);
-        EXPECT_EQ(w.Label4->text(), "2");
-        EXPECT_EQ(column(*w.Data2, "Rkod"), (QStringList{"A1", "A2"}));
-        EXPECT_EQ(w.Label5->text(), "2");
-        EXPECT_EQ(w.Label2->text(), "[ Lebontva: 1 törzsszámra ]");
+        EXPECT_EQ(w.Data1->recordset().absolutePosition(), c.row);
+        EXPECT_EQ(w.DBGrid1->row(), c.row);
+        EXPECT_EQ(w.Label4->text(), "3");
+        EXPECT_EQ(column(*w.Data2, "Rkod"), c.items);
+        EXPECT_EQ(w.Label5->text(), QString::number(c.items.size()));
+        EXPECT_EQ(w.Label2->text(), narrowing);
         if (surgeries) {
-            EXPECT_EQ(column(*w.Data3, "Mkod"), QStringList{"11111"});
-            EXPECT_EQ(w.Label7->text(), "1");
+            EXPECT_EQ(column(*w.Data3, "Mkod"), surgeriesShown);
+            EXPECT_EQ(w.Label7->text(), QString::number(surgeriesShown.size()));
         }
         EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
     }
 }
 
-TEST_F(OverviewTest, after_the_item_list_the_lower_lists_show_the_selected_rows_episode_recounted)
+TEST_F(OverviewTest, after_the_item_list_the_selection_and_the_lower_lists_are_as_the_clerk_left_them)
 {
-    expectTheListLeavesTheLowerListsOnTheSelectedRow();
+    expectTheListLeavesTheClerksRowAndLowerLists();
 }
 
 TEST_F(OverviewTest, minden_hides_the_main_window_until_the_overview_closes)

@@ -75,12 +75,13 @@ protected:
     // is ever deleted.
     void expectDeleteGoesOnlyForTheEpisodeShown();
     // Opens the overview from the main window while another program holds
-    // the whole file: one wait, one box, and the lists and their counts
-    // come once the file is free.
-    void expectOpeningUnderALockWaitsOnceAndTellsOnce();
-    // Prints the item list with various rows chosen first and checks that
-    // the lower lists then show the episode of the row the grid selects.
-    void expectTheListLeavesTheLowerListsOnTheSelectedRow();
+    // the whole file: the lists wait for nothing and tell nothing, and they
+    // and their counts come once the file is free.
+    void expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree();
+    // Prints the item list with various rows chosen and lists narrowed
+    // first, and checks that the clerk's row and the lower lists are as
+    // they were left.
+    void expectTheListLeavesTheClerksRowAndLowerLists();
     // "Töröl" while another program holds the whole file: one wait, the
     // refusal told without the question about a row it cannot read, and
     // nothing deleted once the file is free.

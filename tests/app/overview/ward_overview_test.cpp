@@ -88,9 +88,9 @@ TEST_F(WardOverviewTest, a_refused_delete_leaves_the_rows_and_the_window_as_they
     expectRefusedDeletesLeaveTheWindowAsItWas();
 }
 
-TEST_F(WardOverviewTest, after_the_item_list_the_lower_list_shows_the_selected_rows_episode_recounted)
+TEST_F(WardOverviewTest, after_the_item_list_the_selection_and_the_lower_list_are_as_the_clerk_left_them)
 {
-    expectTheListLeavesTheLowerListsOnTheSelectedRow();
+    expectTheListLeavesTheClerksRowAndLowerLists();
 }
 
 TEST_F(WardOverviewTest, delete_goes_only_for_the_episode_the_row_showed)
@@ -98,9 +98,9 @@ TEST_F(WardOverviewTest, delete_goes_only_for_the_episode_the_row_showed)
     expectDeleteGoesOnlyForTheEpisodeShown();
 }
 
-TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_once_and_tells_once)
+TEST_F(WardOverviewTest, opening_while_the_file_is_held_waits_for_nothing_and_shows_the_lists_once_free)
 {
-    expectOpeningUnderALockWaitsOnceAndTellsOnce();
+    expectOpeningUnderALockWaitsForNothingAndShowsTheListsOnceFree();
 }
 
 TEST_F(WardOverviewTest, delete_while_the_file_is_held_waits_once_and_refuses)

@@ -311,10 +311,10 @@ TEST_F(ViewerTest, closing_shows_the_main_window_again_and_the_next_opening_show
 
 // Another program holds the converted file whole as the viewer comes up, or
 // while it shows rows it has not read yet: nothing thrown leaves the showing
-// or the paint, the clerk is told once however often the grid paints, and
-// once the file is free the rows and the count show at the next paint,
-// without a new choice.
-TEST_F(ViewerTest, a_file_held_whole_while_the_grid_paints_is_told_once_and_the_rows_come_back_when_free)
+// or the paint, the grid waits for nothing and tells nothing however often it
+// paints, and once the file is free the rows and the count show at the next
+// paint, without a new choice.
+TEST_F(ViewerTest, a_file_held_whole_while_the_grid_paints_waits_for_nothing_and_the_rows_come_back_when_free)
 {
     struct ShortTimeout {
         const int before = platform::db::Database::busyTimeout();
@@ -360,15 +360,23 @@ TEST_F(ViewerTest, a_file_held_whole_while_the_grid_paints_is_told_once_and_the_
                 other->run(QStringLiteral("begin exclusive"));
                 f.DBGrid1->scrollToBottom();
             }
+            // Coming up, the window counts its rows for the clerk's click:
+            // that waits once and is told once. The grid's own reads wait
+            // for nothing and tell nothing.
+            const int told = from == HeldFrom::Opening ? 1 : 0;
+            ASSERT_EQ(boxes.shown().size(), told) << boxes.texts().join(u'|').toStdString();
+            if (told)
+                EXPECT_TRUE(boxes.shown()[0].text.endsWith(heldFileRefusal(info->convertedFile)))
+                    << boxes.shown()[0].text.toStdString();
+            const quint64 waitsBefore = platform::db::Database::waitsRunOut();
             ASSERT_NO_THROW(paint(f));
-            ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
-            EXPECT_EQ(boxes.shown()[0].text, heldFileRefusal(info->convertedFile));
-            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Hiba"));
+            EXPECT_EQ(platform::db::Database::waitsRunOut(), waitsBefore);
+            EXPECT_EQ(boxes.shown().size(), told) << boxes.texts().join(u'|').toStdString();
             EXPECT_TRUE(shownCell(f, 39).isEmpty()) << "a row that could not be read shows blank";
 
             other->release();
             paint(f);
-            EXPECT_EQ(boxes.shown().size(), 1) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(boxes.shown().size(), told) << boxes.texts().join(u'|').toStdString();
             EXPECT_EQ(f.DBGrid1->recordsetModel().rowCount(), 40);
             EXPECT_EQ(f.SSPanel1->caption(), QStringLiteral("40"));
             EXPECT_EQ(shownCell(f, 39), QStringLiteral("1000000040"));

@@ -46,6 +46,9 @@ platform::MsgResult CellBoxes::show(const platform::MsgBoxRequest& request)
     const bool question = request.buttons == platform::MsgButtons::YesNo
                           || request.buttons == platform::MsgButtons::YesNoCancel
                           || request.buttons == platform::MsgButtons::OkCancel;
+    // The clerk reading a box keeps no file from another program.
+    EXPECT_FALSE(request.transactionOpen) << "a box came up while a transaction was open: "
+                                          << request.text.toStdString();
     if (whileAsked) {
         asked = true;
         std::exchange(whileAsked, {})();

@@ -1,9 +1,8 @@
-// A file another program holds is waited for once per click of the clerk's:
+// A file another program holds is waited for once per input of the clerk's:
 // after one statement of the step has waited the timeout out, every later
-// one gives up at once, whatever file or statement it is; so does what
-// follows within a moment (the repaint after the refusal, a step begun
-// right after a wait ran out outside any step), and a moment later the
-// next click waits again.
+// one gives up at once, whatever file or statement it is, until the step
+// ends or the clerk answers a question; the next step waits again, however
+// soon it comes. A read that only paints never waits.
 #include "platform/db/dataconnection.h"
 #include "tests/support/otherprogram.h"
 
@@ -33,8 +32,6 @@ protected:
             files.push_back(db);
         }
         Database::setBusyTimeout(100);
-        // Each test is a click of its own, a moment after the last test's.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
     void TearDown() override { Database::setBusyTimeout(5000); }
 
@@ -103,32 +100,11 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
              EXPECT_TRUE(refusedAsHeld(write(converted)));
          },
          1},
-        // The window repaints as the refusal is dismissed, or the clerk
-        // clicks again at once: the same click, no second wait.
-        {"a step begun or a statement run right after a step refused",
-         [&] {
-             {
-                 Database::OneWait step;
-                 EXPECT_TRUE(refusedAsHeld(read(entered)));
-             }
-             EXPECT_TRUE(refusedAsHeld(read(entered)));
-             Database::OneWait again;
-             EXPECT_TRUE(Database::OneWait::fileHeld());
-             EXPECT_TRUE(refusedAsHeld(write(entered)));
-         },
-         1},
-        {"a statement outside any step right after another waited in vain",
-         [&] {
-             EXPECT_TRUE(refusedAsHeld(read(entered)));
-             EXPECT_TRUE(refusedAsHeld(write(entered)));
-         },
-         1},
-        // A moment later the clerk's next click waits again.
-        {"two steps a moment apart wait once each",
+        // No clock joins two inputs: the clerk's next click, however soon,
+        // waits again, and so does each statement outside any input.
+        {"the next step waits again, however soon after a refusal",
          [&] {
              for (int i = 0; i < 2; ++i) {
-                 if (i > 0)
-                     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
                  Database::OneWait step;
                  EXPECT_TRUE(refusedAsHeld(read(entered)));
                  EXPECT_TRUE(refusedAsHeld(read(entered)));
@@ -136,22 +112,43 @@ TEST_F(OneWaitTest, a_step_waits_for_held_files_once_and_the_next_step_again)
              EXPECT_FALSE(Database::OneWait::fileHeld());
          },
          2},
-        // A grid painting between the press and the release of a click
-        // waits outside any step; the step the click starts then is the
-        // same step of the clerk's and does not wait again.
-        {"a step begun right after a wait outside any step ran out",
+        {"statements outside any step wait each on their own",
          [&] {
              EXPECT_TRUE(refusedAsHeld(read(entered)));
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
+         },
+         2},
+        // A paint inside the click (a box's loop painting the window behind
+        // it) gives up at once and leaves the click its wait.
+        {"a read that only paints never waits and spends no step's wait",
+         [&] {
+             {
+                 const Database::NoWait painting;
+                 EXPECT_TRUE(refusedAsHeld(read(entered)));
+             }
              Database::OneWait step;
-             EXPECT_TRUE(Database::OneWait::fileHeld());
-             EXPECT_TRUE(refusedAsHeld(read(entered)));
+             {
+                 const Database::NoWait painting;
+                 EXPECT_TRUE(refusedAsHeld(read(converted)));
+             }
+             EXPECT_FALSE(Database::OneWait::fileHeld());
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
          },
          1},
+        {"the clerk's answer to a question may wait once more",
+         [&] {
+             Database::OneWait step;
+             EXPECT_TRUE(refusedAsHeld(read(entered)));
+             EXPECT_TRUE(refusedAsHeld(read(converted)));
+             Database::OneWait::clerkAnswered();
+             EXPECT_FALSE(Database::OneWait::fileHeld());
+             EXPECT_TRUE(refusedAsHeld(write(entered)));
+             EXPECT_TRUE(refusedAsHeld(write(converted)));
+         },
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each case is a click of its own, a moment after the last.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         const quint64 before = Database::waitsRunOut();
         c.steps();
         EXPECT_EQ(Database::waitsRunOut() - before, c.waits);

@@ -344,9 +344,10 @@ TEST(ListBoxes, a_step_goes_on_from_the_entry_the_box_shows)
 }
 
 // Another program holds the file whole while the open list paints entries
-// it has not read: nothing thrown leaves the paint, the clerk is told once
-// however often the list paints, and the entries show once the file is free.
-TEST_F(CodeList, a_list_painting_a_file_held_whole_tells_once_and_shows_its_entries_when_free)
+// it has not read: nothing thrown leaves the paint, the paint waits for
+// nothing and tells nothing (a lock of a moment is no failure), and the
+// entries show once the file is free.
+TEST_F(CodeList, a_list_painting_a_file_held_whole_waits_for_nothing_and_shows_its_entries_when_free)
 {
     for (int i = 0; i < 60; ++i)
         db->exec("insert into kod (KOD, NEV, CSOP) values (?, 'x', 'C')", {QString("C%1").arg(i, 3, 10, QChar('0'))});
@@ -371,16 +372,16 @@ TEST_F(CodeList, a_list_painting_a_file_held_whole_tells_once_and_shows_its_entr
         }
     };
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const quint64 waitsBefore = Database::waitsRunOut();
     EXPECT_NO_THROW(paint());
-    ASSERT_EQ(boxes.texts(), QStringList{QString::fromUtf8("A(z) kodok.mdb adatbázisfájlt egy másik program használja, a "
-                                                           "művelet nem hajtható végre. Próbálja meg újra később!")});
-    EXPECT_EQ(boxes.shown()[0].title, "Hiba");
+    EXPECT_EQ(Database::waitsRunOut(), waitsBefore);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
     const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
 
     other.release();
     Database::setBusyTimeout(timeout);
     paint();
-    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(last.data().toString(), "C059");
     box.hidePopup();
 }

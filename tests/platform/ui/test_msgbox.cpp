@@ -1,6 +1,9 @@
 #include "platform/ui/msgbox.h"
+#include "platform/db/dataconnection.h"
 #include "tests/support/qtprinters.h"
 #include "tests/support/scriptedboxes.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,4 +66,39 @@ TEST(MsgBox, guard_puts_the_previous_service_back)
     msgBox("outer");
     EXPECT_EQ(outer.texts(), QStringList{"outer"});
     setMsgBoxService(nullptr);
+}
+
+// A clerk reading a box holds no file: a box asked for while any file is
+// inside a transaction, written or read, is recorded as a violation; one
+// asked for once every transaction has ended is not.
+TEST(MsgBox, a_box_asked_for_inside_a_transaction_on_any_file_is_a_violation)
+{
+    QTemporaryDir dir;
+    auto first = db::Database::create(dir.filePath("first.mdb"));
+    auto second = db::Database::create(dir.filePath("second.mdb"));
+    first->exec("create table t (a integer)");
+    ScriptedMsgBoxService service;
+    MsgBoxService* previous = &msgBoxService();
+    setMsgBoxService(&service);
+    msgBox("before");
+    {
+        db::Database::Transaction write(*second);
+        second->exec("create table u (a integer)");
+        msgBox("inside a write");
+        write.commit();
+    }
+    msgBox("after the commit");
+    {
+        db::Database::ReadTransaction read(*first);
+        msgBox("inside a read");
+    }
+    {
+        db::Database::Transaction write(*first);
+        first->exec("insert into t values (1)");
+        // Rolled back as it ends.
+    }
+    msgBox("after the rollback");
+    setMsgBoxService(previous);
+    EXPECT_EQ(service.violations(), (QStringList{"inside a write", "inside a read"}));
+    EXPECT_EQ(service.shown().size(), 5);
 }

@@ -1,0 +1,85 @@
+// The one way a step acts on what the clerk has on show (the episode, the
+// open entry, the converted record, a row of a list): whatever it writes,
+// deletes or prints goes through run().
+//
+// The order is always the same. What can be read before a question is read
+// first, outside any transaction, so that nothing is asked about a row that
+// is gone or a file that cannot be read. The questions come next, still
+// outside any transaction: a clerk reading a box keeps no file from another
+// program. Then one transaction checks again what was checked before the
+// questions and writes. Only when it has ended is the clerk told: a refusal,
+// the engine's failure, or that it was done. Once the commit has landed the
+// step is done, whatever the work after it (grids and lists read again)
+// meets: that work waits for no file and tells nothing.
+//
+// Store functions give back an Outcome and show nothing; the window (or the
+// gate for it) shows it.
+#pragma once
+
+#include "app/common/dataaction.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace gate {
+
+// What the clerk reads: one box.
+struct Told {
+    QString text;
+    QString title;
+    int style = 0; // platform::MsgStyle bits
+};
+
+struct Outcome {
+    enum class Kind {
+        Done,     // written (or printed): committed
+        Declined, // the clerk said No, or there was nothing to do; nothing written
+        Refused,  // a rule refused it; nothing written
+        Gone,     // what was on show is no longer stored as shown; nothing written
+        Failed,   // the engine failed (a file held, a full disk); nothing written
+    };
+    Kind kind = Kind::Done;
+    std::optional<Told> told; // none: nothing to say
+
+    bool done() const { return kind == Kind::Done; }
+    static Outcome stored(std::optional<Told> told = std::nullopt) { return {Kind::Done, std::move(told)}; }
+    static Outcome declined() { return {Kind::Declined, std::nullopt}; }
+    static Outcome refused(Told told) { return {Kind::Refused, std::move(told)}; }
+    static Outcome gone(Told told) { return {Kind::Gone, std::move(told)}; }
+};
+
+// Shows what the outcome tells, if anything. Never while a transaction is
+// open: the gate calls it once its own has ended.
+void tell(const Outcome& outcome);
+
+struct Step {
+    // Reads before any question: an outcome stops the step there (a row
+    // already gone is refused without a question).
+    std::function<std::optional<Outcome>()> look;
+    // The questions; false when the clerk declined.
+    std::function<bool()> ask;
+    // Inside one transaction: checks again what was looked at before the
+    // questions, and writes. Anything but Done rolls every write back.
+    std::function<Outcome()> write;
+    // After the commit: shows what was stored. It waits for no file; what
+    // it cannot read now is read once the file is free.
+    std::function<void()> afterCommit;
+    // The first line of the box when the engine fails.
+    QString failed = kDataActionFailed;
+};
+
+// Runs the step on `db` (one wait for a held file at most) and tells its
+// outcome once no transaction is open. Without `write` the step is one of
+// reads and prints: `look` and `ask` run, nothing is written.
+Outcome run(platform::db::Database& db, const Step& step);
+// The same, the outcome given back untold, for a window that tells it
+// itself (it has more to say beside it).
+Outcome runUntold(platform::db::Database& db, const Step& step);
+
+// The work after a commit, on its own: it waits for no file, and a file it
+// cannot read now leaves the window as it was until the file is free.
+void afterCommit(const std::function<void()>& work);
+
+} // namespace gate
