@@ -286,7 +286,7 @@ qint64 EpisodeStore::reserveIdentifier(qint64 shown)
 
 qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
                              const std::optional<KonvMark>& konv, const EntryItems& entryItems, qint64 reserved,
-                             std::array<qint64, kSlotCount>* storedSlotRows)
+                             std::array<qint64, kSlotCount>* storedSlotRows, std::optional<EpisodeOnShow>* storedAs)
 {
     std::array<qint64, kSlotCount> slotRows{};
     qint64 given = 0;
@@ -387,6 +387,10 @@ qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& sur
                 throw SaveError(there ? QStringLiteral("Már feldolgozott rekord!") : kKonvGone);
             }
         }
+        // Read with the writes: once the commit has landed another program
+        // may hold the file, and the window already knows what it stored.
+        if (storedAs)
+            *storedAs = storedEpisode(*m_db, given);
         tx.commit();
     }
     // The converted file changed behind its own connection's back: record

@@ -235,6 +235,8 @@ public:
     // takes the one on show only while it is above the last issued: one at
     // or below it was issued to another entry meanwhile. `reserved` is the
     // identifier the entry reserved with its first item, 0 when none.
+    // `storedAs` receives the episode as stored, read with the writes, so
+    // the window knows it whatever holds the file once the commit landed.
     // Throws SaveError, with nothing written, when the converted
     // record is gone, is no longer the record shown or is already marked
     // processed (so a record is never stored twice), and DbError, with nothing written either, when the
@@ -242,7 +244,8 @@ public:
     // each surgery slot (0 for a blank slot).
     qint64 saveNew(const EpisodeRow& row, const QList<SurgeryRow>& surgeries,
                    const std::optional<KonvMark>& konv = std::nullopt, const EntryItems& entryItems = {},
-                   qint64 reserved = 0, std::array<qint64, kSlotCount>* slotRows = nullptr);
+                   qint64 reserved = 0, std::array<qint64, kSlotCount>* slotRows = nullptr,
+                   std::optional<EpisodeOnShow>* storedAs = nullptr);
 
     // What the clerk changed on the form since the episode was loaded,
     // compared box by box with what the load put on screen, never with the

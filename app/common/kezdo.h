@@ -561,7 +561,9 @@ public:
     void SSCommand30_Click();
     bool startFoundWalk(platform::db::DataConnection* conn, const QString& source, bool all, const QString& wanted);
     void showStoredForms();
-    QString showSavedEpisode(qint64 given);
+    // After a save: the window's state is the stored episode's (`stored`,
+    // read with the writes); gives the box that tells the save.
+    QString showSavedEpisode(qint64 given, const std::optional<episode::EpisodeOnShow>& stored);
     // Whether the save checks stop the click: declined by the clerk, or
     // refused, which is told with the focus sent where the fault is.
     bool stoppedBySaveChecks(const episode::SaveCheckResult& checks);

@@ -8,6 +8,7 @@
 #include "app/common/kezdo.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/episoderules.h"
 #include "app/common/episodestore.h"
 #include "app/common/konvmapping.h"
@@ -784,12 +785,18 @@ bool kezdo::forgetUnsavedItems(const QString& what)
     // stays. An entry without items writes nothing.
     if (entryItems.isEmpty())
         return true;
-    const auto remove = [&] { episodeStore(*this).deleteEntryItems(entryItems, entryReserved); };
-    if (!(what.isEmpty() ? runDataAction(remove) : runDataAction(remove, what)))
+    gate::Step forget;
+    if (!what.isEmpty())
+        forget.failed = what;
+    forget.write = [&] {
+        episodeStore(*this).deleteEntryItems(entryItems, entryReserved);
+        return gate::Outcome::stored();
+    };
+    if (!gate::run(*enteredData(), forget).done())
         return false;
     entryItems.clear();
     entryReserved = 0;
-    showItemsOf(Label1->text());
+    gate::afterCommit([this] { showItemsOf(Label1->text()); });
     return true;
 }
 
@@ -1014,32 +1021,38 @@ void kezdo::SSCommand1_Click()
 
     qint64 given = 0;
     std::array<qint64, kSlotCount> slotRows{};
-    try {
-        // The store attaches the converted file and keeps its own transaction.
-        if (!runDataAction(
-                [&] {
-                    given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr),
-                                                        surgeriesFromForm(form), mark, entryItems, entryReserved,
-                                                        &slotRows);
-                },
-                notStored))
-            return;
-    } catch (const SaveError& e) {
-        platform::msgBox(notStored + QLatin1Char('\n') + e.message(), platform::Critical, QStringLiteral("Hiba"));
+    std::optional<EpisodeOnShow> stored;
+    gate::Step save;
+    save.failed = notStored;
+    // The store attaches the converted file and keeps its own transaction.
+    save.storeKeepsItsTransaction = true;
+    save.write = [&]() -> gate::Outcome {
+        try {
+            given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeriesFromForm(form),
+                                                mark, entryItems, entryReserved, &slotRows, &stored);
+        } catch (const SaveError& e) {
+            return gate::Outcome::refused({notStored + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"),
+                                           platform::Critical});
+        }
+        return gate::Outcome::stored();
+    };
+    const gate::Outcome outcome = gate::runUntold(*enteredData(), save);
+    if (!outcome.done()) {
+        gate::tell(outcome);
         return;
     }
 
-    const QString succeeded = showSavedEpisode(given);
+    const QString succeeded = showSavedEpisode(given, stored);
     showStoredForms();
     // The slots stand for the rows just stored from them: an item added to
     // one now is that row's, blank slots before it or not.
     if (!program().isWard()) {
-        auto stored = std::make_shared<LoadedEpisode>();
-        stored->form = episodeForm(*this);
-        stored->slotRows = slotRows;
-        loadedEpisode = std::move(stored);
+        auto loaded = std::make_shared<LoadedEpisode>();
+        loaded->form = episodeForm(*this);
+        loaded->slotRows = slotRows;
+        loadedEpisode = std::move(loaded);
     }
-    refreshEpisodeWalk();
+    gate::afterCommit([this] { refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
     SSCheck1->setChecked(true);
     // A converted record stored shows its box ticked, as the walk shows it.
@@ -1059,7 +1072,7 @@ bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
 // The entry's items are the stored episode's now; the form shows the
 // identifier the episode was given, which differs from the one on show when
 // another program took that meanwhile. Gives the box that tells the save.
-QString kezdo::showSavedEpisode(qint64 given)
+QString kezdo::showSavedEpisode(qint64 given, const std::optional<EpisodeOnShow>& stored)
 {
     entryItems.clear();
     entryReserved = 0;
@@ -1067,10 +1080,12 @@ QString kezdo::showSavedEpisode(qint64 given)
     const QString id = QString::number(given);
     // The episode just stored is the one on show: its certificate and the
     // items added to it from now on are its own.
-    episodeOnShow = storedEpisode(*enteredData(), given);
+    episodeOnShow = stored;
     const bool renumbered = Label1->text().trimmed() != id;
     Label1->setText(id);
-    showItemsOf(id);
+    // Stored is stored: the items grid reads the episode's items once the
+    // file is free, whoever took it after the commit.
+    gate::afterCommit([this, id] { showItemsOf(id); });
     return renumbered ? kSaveSucceeded + QStringLiteral("\nAz azonosítót közben egy másik adatlap kapta meg, "
                                                         "ez az adatlap a(z) %1 azonosítóval került tárolásra.")
                                              .arg(id)

@@ -53,7 +53,11 @@ Outcome runUntold(Database& db, const Step& step)
         if (!step.write)
             return Outcome::stored();
         Outcome outcome;
-        {
+        if (step.storeKeepsItsTransaction) {
+            outcome = step.write();
+            if (!outcome.done())
+                return outcome;
+        } else {
             Database::Transaction transaction(db);
             outcome = step.write();
             if (!outcome.done())

@@ -68,6 +68,9 @@ struct Step {
     std::function<void()> afterCommit;
     // The first line of the box when the engine fails.
     QString failed = kDataActionFailed;
+    // The store `write` calls keeps its own transaction (it attaches a
+    // second file, which cannot be done inside one): the gate opens none.
+    bool storeKeepsItsTransaction = false;
 };
 
 // Runs the step on `db` (one wait for a held file at most) and tells its

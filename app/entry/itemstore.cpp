@@ -83,11 +83,6 @@ bool storedEpisodeHolds(Database& entered, const std::optional<episode::EpisodeO
     return !stored || episode::stillOnShow(entered, *stored);
 }
 
-void refuseGone(const QString& refusal)
-{
-    platform::msgBox(refusal, platform::Critical, QStringLiteral("Hiba!"));
-}
-
 } // namespace
 
 void setQuery(DataConnection& connection, const BoundQuery& query)
@@ -286,121 +281,110 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
     return AddOutcome::Stored;
 }
 
-ItemDeletion deleteSelectedItem(DataConnection& items, const std::optional<episode::EpisodeOnShow>* stored)
+gate::Outcome deleteSelectedItem(DataConnection& items, const std::optional<episode::EpisodeOnShow>* stored,
+                                 const std::function<bool()>& ask)
 {
     Recordset& rs = items.recordset();
-    if (rs.recordCount() == 0) {
-        platform::msgBox(QStringLiteral("Nincs törlendő tétel!"), platform::Critical,
-                         QStringLiteral("Figyelmeztetés"));
-        return ItemDeletion::NoItems;
-    }
-    if (!rs.hasCurrent()) {
-        platform::msgBox(QStringLiteral("Nincs kijelölt tétel!"), platform::Critical,
-                         QStringLiteral("Figyelmeztetés"));
-        return ItemDeletion::NoneSelected;
-    }
-    // Items of an episode no longer stored, or of another patient stored
-    // under its identifier meanwhile, are not asked about.
     Database& entered = *items.database();
-    if (!storedEpisodeHolds(entered, stored)) {
-        refuseGone(episode::kItemDeleteEpisodeGone);
-        return ItemDeletion::EpisodeGone;
-    }
-    // The item asked about is the one the grid showed: it goes only while
-    // it is still stored as shown. Read before the question, so that an item
-    // already gone, or a file another program holds, is refused without
-    // asking (the step has then had its one wait for the file).
-    const QVector<QVariant> shown = rs.shownRow();
-    if (!rs.storedAsShown(shown))
-        throw platform::db::DbError::rowGone(items.database()->path());
-    if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
-                         QStringLiteral("Kérdés"))
-        != platform::MsgResult::Yes)
-        return ItemDeletion::Declined;
-
-    const int position = rs.absolutePosition();
-    bool gone = false;
-    {
+    const gate::Told episodeGone{episode::kItemDeleteEpisodeGone, QStringLiteral("Hiba!"), platform::Critical};
+    QVector<QVariant> shown;
+    int position = -1;
+    gate::Step step;
+    step.look = [&]() -> std::optional<gate::Outcome> {
+        if (rs.recordCount() == 0)
+            return gate::Outcome::refused(
+                {QStringLiteral("Nincs törlendő tétel!"), QStringLiteral("Figyelmeztetés"), platform::Critical});
+        if (!rs.hasCurrent())
+            return gate::Outcome::refused(
+                {QStringLiteral("Nincs kijelölt tétel!"), QStringLiteral("Figyelmeztetés"), platform::Critical});
+        // Items of an episode no longer stored, or of another patient stored
+        // under its identifier meanwhile, are not asked about.
+        if (!storedEpisodeHolds(entered, stored))
+            return gate::Outcome::gone(episodeGone);
+        // The item asked about is the one the grid showed: it goes only
+        // while it is still stored as shown. Read before the question, so
+        // that an item already gone, or a file another program holds, is
+        // refused without asking (the step has then had its one wait).
+        shown = rs.shownRow();
+        position = rs.absolutePosition();
+        if (!rs.storedAsShown(shown))
+            throw platform::db::DbError::rowGone(entered.path());
+        return std::nullopt;
+    };
+    step.ask = ask;
+    step.write = [&]() -> gate::Outcome {
         // Asked again after the question, where the item is deleted.
-        Database::Transaction write(entered);
-        gone = !storedEpisodeHolds(entered, stored);
-        if (!gone) {
-            rs.deleteCurrent(shown);
-            write.commit();
+        if (!storedEpisodeHolds(entered, stored))
+            return gate::Outcome::gone(episodeGone);
+        rs.deleteCurrent(shown);
+        return gate::Outcome::stored();
+    };
+    step.afterCommit = [&] {
+        // The selection stands on the row that followed, or on the new last.
+        const int remaining = rs.recordCount();
+        if (remaining > 0) {
+            if (position >= remaining)
+                rs.moveLast();
+            else
+                rs.setAbsolutePosition(position);
         }
-    }
-    if (gone) {
-        refuseGone(episode::kItemDeleteEpisodeGone);
-        return ItemDeletion::EpisodeGone;
-    }
-    const int remaining = rs.recordCount();
-    if (remaining > 0) {
-        if (position >= remaining)
-            rs.moveLast();
-        else
-            rs.setAbsolutePosition(position);
-    }
-    return ItemDeletion::Deleted;
+    };
+    return gate::runUntold(entered, step);
 }
 
-bool deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito,
-                           const std::optional<episode::EpisodeOnShow>* stored)
+gate::Outcome deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito,
+                                    const std::optional<episode::EpisodeOnShow>* stored,
+                                    const std::function<bool()>& ask)
 {
     Recordset& rs = surgeries.recordset();
     if (!rs.hasCurrent() || !surgeries.database())
-        return false;
-    // The surgery is the one the grid showed, named by its code as shown:
-    // it goes only while it is still stored as shown.
-    const QVector<QVariant> shown = rs.shownRow();
-    const QVariant shownEpisode = shown.value(rs.fieldIndex(QStringLiteral("Azonosito")));
-    // Only a surgery of the episode on show: the connection may still list
-    // the surgeries of an episode shown before.
-    if (azonosito.trimmed().isEmpty()
-        || (shownEpisode.isValid() && shownEpisode.toString().trimmed() != azonosito.trimmed()))
-        return false;
+        return gate::Outcome::declined();
     Database& db = *surgeries.database();
-    // Nor of an episode no longer stored, or of another patient stored
-    // under its identifier meanwhile.
-    if (!storedEpisodeHolds(db, stored)) {
-        refuseGone(episode::kSurgeryDeleteEpisodeGone);
-        return false;
-    }
-    // A row that reads as deleted (another program deleted it, or its key
-    // now names another episode's surgery or another row) is no surgery to
-    // delete, nor to ask about.
-    if (!shownEpisode.isValid() || !rs.storedAsShown(shown))
-        throw platform::db::DbError::rowGone(surgeries.database()->path());
-    if (platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
-                         QStringLiteral("Kérdés"))
-        != platform::MsgResult::Yes)
-        return false;
-
-    const QString mkod = shown.value(rs.fieldIndex(QStringLiteral("MKod"))).toString();
-    bool gone = false;
-    {
-        Database::Transaction transaction(db);
+    const gate::Told episodeGone{episode::kSurgeryDeleteEpisodeGone, QStringLiteral("Hiba!"), platform::Critical};
+    QVector<QVariant> shown;
+    QString mkod;
+    gate::Step step;
+    step.look = [&]() -> std::optional<gate::Outcome> {
+        // The surgery is the one the grid showed, named by its code as
+        // shown: it goes only while it is still stored as shown.
+        shown = rs.shownRow();
+        const QVariant shownEpisode = shown.value(rs.fieldIndex(QStringLiteral("Azonosito")));
+        // Only a surgery of the episode on show: the connection may still
+        // list the surgeries of an episode shown before.
+        if (azonosito.trimmed().isEmpty()
+            || (shownEpisode.isValid() && shownEpisode.toString().trimmed() != azonosito.trimmed()))
+            return gate::Outcome::declined();
+        // Nor of an episode no longer stored, or of another patient stored
+        // under its identifier meanwhile.
+        if (!storedEpisodeHolds(db, stored))
+            return gate::Outcome::gone(episodeGone);
+        // A row that reads as deleted (another program deleted it, or its
+        // key now names another episode's surgery or another row) is no
+        // surgery to delete, nor to ask about.
+        if (!shownEpisode.isValid() || !rs.storedAsShown(shown))
+            throw platform::db::DbError::rowGone(db.path());
+        mkod = shown.value(rs.fieldIndex(QStringLiteral("MKod"))).toString();
+        return std::nullopt;
+    };
+    step.ask = ask;
+    step.write = [&]() -> gate::Outcome {
         // Asked again after the question, where the surgery is deleted.
-        gone = !storedEpisodeHolds(db, stored);
-        if (!gone) {
-            // Only the items booked to this row go with it: another surgery
-            // of the same code keeps its own. The surgeries after it move up
-            // a place, and their items go with them.
-            const QList<ItemTie> ties = itemTies(db, azonosito);
-            const qint64 row = rs.bookmark().toLongLong();
-            rs.deleteCurrent(shown);
-            for (const ItemTie& tie : ties)
-                if (tie.surgery == row)
-                    db.exec(QStringLiteral("delete from Ráfkódok where rowid = ?"), {tie.item});
-            keepItemTies(db, azonosito, ties);
-            transaction.commit();
-        }
-    }
-    if (gone) {
-        refuseGone(episode::kSurgeryDeleteEpisodeGone);
-        return false;
-    }
-    showSurgeryItems(items, azonosito, mkod);
-    return true;
+        if (!storedEpisodeHolds(db, stored))
+            return gate::Outcome::gone(episodeGone);
+        // Only the items booked to this row go with it: another surgery of
+        // the same code keeps its own. The surgeries after it move up a
+        // place, and their items go with them.
+        const QList<ItemTie> ties = itemTies(db, azonosito);
+        const qint64 row = rs.bookmark().toLongLong();
+        rs.deleteCurrent(shown);
+        for (const ItemTie& tie : ties)
+            if (tie.surgery == row)
+                db.exec(QStringLiteral("delete from Ráfkódok where rowid = ?"), {tie.item});
+        keepItemTies(db, azonosito, ties);
+        return gate::Outcome::stored();
+    };
+    step.afterCommit = [&] { showSurgeryItems(items, azonosito, mkod); };
+    return gate::runUntold(db, step);
 }
 
 bool runSearch(DataConnection& connection, const SearchKind& kind, bool byCode, const QString& text)

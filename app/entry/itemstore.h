@@ -9,6 +9,7 @@
 
 #include "app/common/entryitem.h"
 #include "app/common/episodeonshow.h"
+#include "app/common/stepgate.h"
 #include "app/entry/itemrules.h"
 #include "app/entry/slots.h"
 
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace platform::db {
@@ -105,35 +107,35 @@ AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& ak
                    const std::shared_ptr<platform::db::Database>& codeTables,
                    const AddForm& shownForm, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
 
-enum class ItemDeletion { NoItems, NoneSelected, Declined, Deleted, EpisodeGone };
+// Deletes the selected item of the items connection through the gate, once
+// `ask` (the window's question) said yes; the selection then stands on the
+// row that followed it, or on the new last row. Nothing to delete, nothing
+// selected: refused, nothing asked. Given the stored episode whose items the
+// connection shows (`stored`, none inside when none is known), the item goes
+// only while that episode is still the one on show, looked at before asking
+// and checked again inside the delete; otherwise gone. An item no longer
+// stored as one of the connection's rows (another program deleted it, or its
+// key now names another episode's item) is gone too, and nothing is asked:
+// nothing is deleted and the connection shows what it showed. Shows no box:
+// the window tells the outcome.
+gate::Outcome deleteSelectedItem(platform::db::DataConnection& items,
+                                 const std::optional<episode::EpisodeOnShow>* stored,
+                                 const std::function<bool()>& ask);
 
-// Deletes the selected item of the items connection after asking; the
-// selection then stands on the row that followed it, or on the new last row.
-// Given the stored episode whose items the connection shows (`stored`, none
-// inside when none is known), the item goes only while that episode is still
-// the one on show, checked before asking and again inside the delete;
-// otherwise the clerk is told so and nothing is deleted (EpisodeGone).
-// An item no longer stored as one of the connection's rows (another program
-// deleted it, or its key now names another episode's item) is a DbError
-// (isRowGone): nothing is deleted and the connection shows what it showed.
-ItemDeletion deleteSelectedItem(platform::db::DataConnection& items,
-                                const std::optional<episode::EpisodeOnShow>* stored = nullptr);
-
-// Deletes the selected surgery of the surgeries connection together with
-// every item of the episode booked under its code (whatever the slot), after
-// asking. Surgery and items go in one transaction, in which the items of the
-// surgeries stored after it are given their surgeries' new places. False when there is no
-// selected surgery, the selected one is not of the episode `azonosito`, or
-// the clerk said No. A selected row that is no longer stored as a surgery
-// of the set is a DbError (isRowGone), as is any failure; then nothing
-// was deleted and the connection shows what it showed. Given the stored
-// episode on show (`stored`, none inside when none is known), the surgery
-// goes only while that episode is still the one stored under `azonosito`,
-// checked before asking and again inside the delete; otherwise the clerk is
-// told so and nothing is deleted.
-bool deleteSelectedSurgery(platform::db::DataConnection& surgeries, platform::db::DataConnection& items,
-                           const QString& azonosito,
-                           const std::optional<episode::EpisodeOnShow>* stored = nullptr);
+// Deletes the selected surgery of the surgeries connection together with the
+// items booked to its row, through the gate, once `ask` said yes. Surgery and
+// items go in one transaction, in which the items of the surgeries stored
+// after it are given their surgeries' new places. Declined, nothing asked,
+// when there is no selected surgery or the selected one is not of the
+// episode `azonosito`. A selected row that is no longer stored as a surgery
+// of the set is gone, as is the episode when `stored` (the stored episode on
+// show, none inside when none is known) is no longer the one stored under
+// `azonosito`, looked at before asking and checked again inside the delete.
+// Once committed the items connection shows the surgery's items, as far as
+// the file can be read then. Shows no box: the window tells the outcome.
+gate::Outcome deleteSelectedSurgery(platform::db::DataConnection& surgeries, platform::db::DataConnection& items,
+                                    const QString& azonosito, const std::optional<episode::EpisodeOnShow>* stored,
+                                    const std::function<bool()>& ask);
 
 // Runs a code search on the kind's connection: true when it found rows (the
 // connection then holds them); otherwise the connection is left on the empty

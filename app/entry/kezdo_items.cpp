@@ -6,6 +6,7 @@
 #include "app/common/kezdo.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/episodestore.h"
 #include "app/common/episoderules.h"
 #include "app/common/programinfo.h"
@@ -443,12 +444,24 @@ void kezdo::addItem(int t)
     focusIfPossible(tab.code);
 }
 
+namespace {
+
+// The question before an item or a surgery goes.
+bool deleteConfirmed()
+{
+    return platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
+                            QStringLiteral("Kérdés"))
+           == platform::MsgResult::Yes;
+}
+
+} // namespace
+
 void kezdo::SSCommand24_Click()
 {
     // A refused delete leaves the items grid as it was: the set keeps its
     // rows and its selected row when nothing was deleted.
     const std::optional<episode::EpisodeOnShow> onShow = storedOnShow();
-    runDataAction([&] { entry::deleteSelectedItem(*Data8, !entersNewEpisode() ? &onShow : nullptr); });
+    gate::tell(entry::deleteSelectedItem(*Data8, !entersNewEpisode() ? &onShow : nullptr, deleteConfirmed));
 }
 
 // ---- code search -------------------------------------------------------------
@@ -604,22 +617,31 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
     if (keyCode == kF8) {
         // A refused delete leaves the surgeries and the form as they were:
         // the rolled-back delete puts the surgery back where it stood.
-        bool deleted = false;
         const std::optional<episode::EpisodeOnShow> onShow = storedOnShow();
-        runDataAction([&] { deleted = entry::deleteSelectedSurgery(*Data6, *Data8, Label1->text(), &onShow); });
-        if (deleted) {
+        const gate::Outcome outcome =
+            entry::deleteSelectedSurgery(*Data6, *Data8, Label1->text(), &onShow, deleteConfirmed);
+        gate::tell(outcome);
+        if (outcome.done()) {
             DBGrid4->hide();
             // Reload the episode on show, even when something moved the
-            // walk off it meanwhile (a list, an export).
-            auto& episodes = Data3->recordset();
-            bool found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == Label1->text();
-            if (!found)
-                found = episodes.findFirst(QStringLiteral("Azonosito = ?"), {Label1->text().toLongLong()});
-            // A find that misses leaves the walk on some other episode: the
-            // form is never filled from that one.
-            if (found) {
-                olvasdata3t();
-            } else {
+            // walk off it meanwhile (a list, an export). Deleted is
+            // deleted: a file another program took since the commit is not
+            // waited for, and the form is reloaded with the next step on it.
+            bool found = false;
+            bool readable = true;
+            gate::afterCommit([&] {
+                readable = false;
+                auto& episodes = Data3->recordset();
+                found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == Label1->text();
+                if (!found)
+                    found = episodes.findFirst(QStringLiteral("Azonosito = ?"), {Label1->text().toLongLong()});
+                readable = true;
+                // A find that misses leaves the walk on some other episode:
+                // the form is never filled from that one.
+                if (found)
+                    olvasdata3t();
+            });
+            if (readable && !found) {
                 platform::msgBox(QStringLiteral("A műtét törlődött, de az adatlap nem található a bejárt adatok "
                                                 "között, ezért nem töltődött be újra!"),
                                  platform::Critical, QStringLiteral("Figyelmeztetés!"));

@@ -6,6 +6,7 @@
 #include "app/ward/wardmain.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/episodestore.h"
 #include "app/common/kezdo.h"
 #include "app/common/konvmapping.h"
@@ -388,6 +389,7 @@ void WardMain::SSCommand1_Click()
 
     episode::EpisodeStore store = storeOf(w);
     qint64 given = 0;
+    std::optional<episode::EpisodeOnShow> stored;
     try {
         if (plan.step == ward::SaveStep::Modify) {
             // Only what the clerk changed since the load is written, and
@@ -421,7 +423,7 @@ void WardMain::SSCommand1_Click()
                 mark = episode::KonvMark{w.konvOnShow, !anotherWard, *w.konvShown};
             }
             given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark, w.entryItems,
-                                  w.entryReserved);
+                                  w.entryReserved, nullptr, &stored);
         }
     } catch (const episode::SaveError& e) {
         platform::msgBox(QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n") + e.message(),
@@ -429,11 +431,13 @@ void WardMain::SSCommand1_Click()
         return;
     }
 
-    const QString succeeded = plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded : w.showSavedEpisode(given);
+    // Stored is stored: what follows only shows it, and waits for no file.
+    const QString succeeded =
+        plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded : w.showSavedEpisode(given, stored);
     if (episode::isBlank(w.Text14->text()))
         w.Text14->setText(QStringLiteral("0"));
     if (plan.step != ward::SaveStep::Modify)
-        w.refreshEpisodeWalk();
+        gate::afterCommit([this] { w.refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
     w.SSCheck1->setChecked(true);
     // A converted record stored shows its box ticked, as the walk shows it.

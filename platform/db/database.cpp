@@ -195,10 +195,13 @@ int busyHandler(void*, int attempt)
             t_step.waitedOut = true;
         return 0;
     }
-    // Short sleeps first: most locks another program takes last moments.
-    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const int delay = delays[std::min<int>(attempt, int(std::size(delays)) - 1)];
-    sqlite3_sleep(int(std::min<qint64>(delay, g_busyTimeout - waited)));
+    // The engine takes no turns: a lock is had by whoever asks for it in
+    // the moment the file is free. Another program storing again and again
+    // leaves the file free for a millisecond or two between its commits, so
+    // the file is asked for every two milliseconds, however long the wait:
+    // a longer sleep would miss every gap, and a stream of short locks
+    // would cost a refusal.
+    sqlite3_sleep(int(std::min<qint64>(2, std::max<qint64>(1, g_busyTimeout - waited))));
     return 1;
 }
 

@@ -378,6 +378,23 @@ protected:
         showEpisodeItems(*Data8, "124");
     }
     QString current() { return currentText(Data8->recordset(), "Rkod"); }
+    // The window's question, then its telling of the outcome.
+    static bool ask()
+    {
+        return platform::msgBox("Biztos törli?", platform::Question | platform::YesNo, "Kérdés") == MsgResult::Yes;
+    }
+    gate::Outcome::Kind deleteItem()
+    {
+        const gate::Outcome outcome = deleteSelectedItem(*Data8, nullptr, ask);
+        gate::tell(outcome);
+        return outcome.kind;
+    }
+    bool deleteSurgery(const QString& azonosito)
+    {
+        const gate::Outcome outcome = deleteSelectedSurgery(*Data6, *Data8, azonosito, nullptr, ask);
+        gate::tell(outcome);
+        return outcome.done();
+    }
 };
 
 } // namespace
@@ -386,22 +403,22 @@ TEST_F(Deleting, selection_moves_to_the_follower_or_the_new_last_row)
 {
     Data8->recordset().setAbsolutePosition(1);
     boxes->answer(MsgResult::Yes);
-    EXPECT_EQ(deleteSelectedItem(*Data8), ItemDeletion::Deleted);
+    EXPECT_EQ(deleteItem(), gate::Outcome::Kind::Done);
     EXPECT_EQ(boxes.single().text, "Biztos törli?");
     EXPECT_EQ(boxes.single().title, "Kérdés");
     EXPECT_EQ(current(), "C");
     EXPECT_EQ(itemsOf("124"), QStringList({"A/0", "C/1"}));
 
     boxes->answer(MsgResult::Yes);
-    EXPECT_EQ(deleteSelectedItem(*Data8), ItemDeletion::Deleted); // the last row
+    EXPECT_EQ(deleteItem(), gate::Outcome::Kind::Done); // the last row
     EXPECT_EQ(current(), "A");
 
     boxes->answer(MsgResult::Yes);
-    EXPECT_EQ(deleteSelectedItem(*Data8), ItemDeletion::Deleted); // the only row
+    EXPECT_EQ(deleteItem(), gate::Outcome::Kind::Done); // the only row
     EXPECT_EQ(Data8->recordset().recordCount(), 0);
 
     boxes->clear();
-    EXPECT_EQ(deleteSelectedItem(*Data8), ItemDeletion::NoItems);
+    EXPECT_EQ(deleteItem(), gate::Outcome::Kind::Refused);
     EXPECT_EQ(boxes.single().text, "Nincs törlendő tétel!");
     EXPECT_EQ(boxes.single().title, "Figyelmeztetés");
     EXPECT_EQ(boxes.single().icon, platform::MsgIcon::Critical);
@@ -411,13 +428,13 @@ TEST_F(Deleting, no_and_no_selection_delete_nothing)
 {
     Data8->recordset().setAbsolutePosition(1);
     boxes->answer(MsgResult::No);
-    EXPECT_EQ(deleteSelectedItem(*Data8), ItemDeletion::Declined);
+    EXPECT_EQ(deleteItem(), gate::Outcome::Kind::Declined);
     EXPECT_EQ(current(), "B");
 
     boxes->clear();
     Data8->recordset().moveLast();
     Data8->recordset().moveNext(); // past the last row
-    EXPECT_EQ(deleteSelectedItem(*Data8), ItemDeletion::NoneSelected);
+    EXPECT_EQ(deleteItem(), gate::Outcome::Kind::Refused);
     EXPECT_EQ(boxes.single().text, "Nincs kijelölt tétel!");
     EXPECT_EQ(itemsOf("124"), QStringList({"A/0", "B/0", "C/1"}));
 }
@@ -431,11 +448,11 @@ TEST_F(Deleting, surgery_goes_with_every_item_of_its_code_in_any_slot)
     setQuery(*Data6, {QStringLiteral("select * from műtétek where Azonosito = ?"), {"124"}});
 
     boxes->answer(MsgResult::No);
-    EXPECT_FALSE(deleteSelectedSurgery(*Data6, *Data8, "124"));
+    EXPECT_FALSE(deleteSurgery("124"));
     EXPECT_EQ(itemsOf("124").size(), 4);
 
     boxes->answer(MsgResult::Yes);
-    ASSERT_TRUE(deleteSelectedSurgery(*Data6, *Data8, "124"));
+    ASSERT_TRUE(deleteSurgery("124"));
     // 62000 moved up to the first place, its item with it.
     EXPECT_EQ(itemsOf("124"), QStringList({"C/0"}));
     EXPECT_EQ(itemsOf("125"), QStringList({"E/0"}));
@@ -446,7 +463,7 @@ TEST_F(Deleting, surgery_goes_with_every_item_of_its_code_in_any_slot)
 TEST_F(Deleting, surgery_deletion_without_a_selected_surgery_does_nothing)
 {
     setQuery(*Data6, {QStringLiteral("select * from műtétek where Azonosito = ?"), {"999"}});
-    EXPECT_FALSE(deleteSelectedSurgery(*Data6, *Data8, "999"));
+    EXPECT_FALSE(deleteSurgery("999"));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(itemsOf("124").size(), 3);
 }
@@ -480,7 +497,7 @@ TEST_F(Deleting, surgery_deletion_leaves_every_other_item_with_its_surgery)
         setQuery(*Data6, {QStringLiteral("select * from műtétek where Azonosito = ?"), {"200"}});
         Data6->recordset().setAbsolutePosition(c.deleted);
         boxes->answer(MsgResult::Yes);
-        ASSERT_TRUE(deleteSelectedSurgery(*Data6, *Data8, "200"));
+        ASSERT_TRUE(deleteSurgery("200"));
         EXPECT_EQ(itemsOf("200"), c.after) << itemsOf("200").join(" ").toStdString();
     }
 }

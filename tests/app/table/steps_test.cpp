@@ -34,12 +34,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 using platform::db::Database;
@@ -1031,5 +1033,142 @@ std::string paramName(const ::testing::TestParamInfo<CellParam>& info)
 
 INSTANTIATE_TEST_SUITE_P(Sebrix, StepTable, ::testing::ValuesIn(cells(false)), paramName);
 INSTANTIATE_TEST_SUITE_P(Zorivozure, StepTable, ::testing::ValuesIn(cells(true)), paramName);
+
+// ---- a commit that landed -------------------------------------------------------
+
+// Another program takes the entered-data file the moment a step's commit has
+// returned, and holds it until the click is over (a second copy storing
+// right after this one). The step is told as done, waits for nothing after
+// its commit, and once the file is free the window shows what was stored.
+struct Landed {
+    const char* step;
+    Programs programs;
+    // What the window shows once the file is free.
+    std::function<void(Cell&)> shows;
+};
+
+// A stored entry is not stored again: the window knows it stored it, and
+// says so.
+void storedOnce(Cell& c)
+{
+    const Snapshot stored = c.snapshot();
+    c.boxes.clear();
+    c.w().SSCommand1->click();
+    QApplication::processEvents();
+    // Either refusal is true of what was stored: the entry, or the record
+    // it was processed from.
+    EXPECT_TRUE(c.boxes.texts().contains(QStringLiteral("Feldolgozott rekordot nem lehet újra felvinni!"))
+                || c.boxes.texts().contains(QStringLiteral("Már feldolgozott rekord!")))
+        << c.boxes.texts().join(u'|').toStdString();
+    const QStringList again = differences(c.snapshot(), Expected{stored, {}});
+    EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
+}
+
+const std::vector<Landed>& landed()
+{
+    static const std::vector<Landed> steps = {
+        {"entry_save", Programs::Both, storedOnce},
+        {"processing_save", Programs::Both, storedOnce},
+        {"review_surgery_delete", Programs::Surgical,
+         [](Cell& c) {
+             EXPECT_EQ(c.w().Data6->recordset().recordCount(), 0);
+             EXPECT_EQ(c.w().Data8->recordset().recordCount(), 0);
+         }},
+        {"entry_back", Programs::Both, [](Cell& c) { EXPECT_TRUE(c.w().SSFrame1->isHidden()); }},
+    };
+    return steps;
+}
+
+struct LandedParam {
+    bool ward;
+    size_t landed;
+};
+
+std::vector<LandedParam> landedCells(bool ward)
+{
+    std::vector<LandedParam> out;
+    for (size_t i = 0; i < landed().size(); ++i)
+        if (!(landed()[i].programs == Programs::Surgical && ward))
+            out.push_back({ward, i});
+    return out;
+}
+
+const Step& stepNamed(const char* name)
+{
+    for (const Step& s : table())
+        if (qstrcmp(s.name, name) == 0)
+            return s;
+    throw std::logic_error(name);
+}
+
+class CommitLanded : public ::testing::TestWithParam<LandedParam> {};
+
+TEST_P(CommitLanded, isToldAsDoneAndShownOnceTheFileIsFree)
+{
+    const Landed& l = landed()[GetParam().landed];
+    const Step& step = stepNamed(l.step);
+    Cell c(GetParam().ward ? ProgramInfo::zorivozure() : ProgramInfo::sebrix());
+    step.setUp(c);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QApplication::processEvents();
+    c.before = c.snapshot();
+    if (!c.shown.table.isEmpty())
+        c.shownRow = c.before.at(c.shown.key()).at(c.shown.rowid);
+    c.boxes.clear();
+
+    const int timeout = Database::busyTimeout();
+    Database::setBusyTimeout(100);
+    std::optional<testsupport::OtherProgram> other;
+    Database::Transaction::setAfterCommit([&](Database& db) {
+        if (other || &db != c.entered.get())
+            return;
+        other.emplace(db.path());
+        EXPECT_TRUE(other->lockExclusive());
+    });
+    const quint64 waitsBefore = Database::waitsRunOut();
+    try {
+        step.act(c);
+        QApplication::processEvents();
+    } catch (const platform::db::DbError& e) {
+        showDataError(e);
+    }
+    const quint64 waits = Database::waitsRunOut() - waitsBefore;
+    Database::Transaction::setAfterCommit({});
+    const QString told = c.boxes.texts().join(QStringLiteral(" | "));
+    ASSERT_TRUE(other) << "nothing was committed: " << told.toStdString();
+    other.reset();
+    Database::setBusyTimeout(timeout);
+    // What gave up while the file was held reads again once it is free.
+    for (int turn = 0; turn < 30; ++turn) {
+        QApplication::processEvents();
+        QThread::msleep(50);
+    }
+    c.after = c.snapshot();
+    c.afterMove = c.before;
+
+    EXPECT_EQ(waits, 0u) << "waited after the commit: " << told.toStdString();
+    for (const QString& text : c.boxes.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("semmi nem")) || text.contains(QStringLiteral("nem sikerült")))
+            << "told as failed: " << told.toStdString();
+    Expected expected{c.before, {}};
+    EXPECT_TRUE(step.change(c, expected));
+    const QStringList wrong = differences(c.after, expected);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString() << "\nboxes: " << told.toStdString();
+    l.shows(c);
+}
+
+void PrintTo(const LandedParam& p, std::ostream* os)
+{
+    *os << (p.ward ? "Zorivozure " : "Sebrix ") << landed()[p.landed].step;
+}
+
+std::string landedName(const ::testing::TestParamInfo<LandedParam>& info)
+{
+    return landed()[info.param.landed].step;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sebrix, CommitLanded, ::testing::ValuesIn(landedCells(false)), landedName);
+INSTANTIATE_TEST_SUITE_P(Zorivozure, CommitLanded, ::testing::ValuesIn(landedCells(true)), landedName);
 
 } // namespace
