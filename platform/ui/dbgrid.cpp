@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QSet>
+#include <QPalette>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -716,6 +717,28 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton
         && (m_dblClickAnywhere || indexAt(event->position().toPoint()).isValid()))
         emit DblClick();
+}
+
+void DBGrid::keepLookWhenInactive()
+{
+    QPalette p = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        p.setBrush(QPalette::Inactive, r, p.brush(QPalette::Active, r));
+    }
+    setPalette(p);
+    m_sameLookInactive = true;
+}
+
+bool DBGrid::viewportEvent(QEvent* event)
+{
+    // An item view paints its rows again when its window's activation
+    // changes, for the selection colour of the other colour group; with one
+    // look for both there is nothing to paint.
+    const QEvent::Type type = event->type();
+    if (m_sameLookInactive && (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate))
+        return QAbstractScrollArea::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* event)

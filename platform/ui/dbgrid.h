@@ -194,6 +194,11 @@ public:
     void setDblClickAnywhere(bool anywhere) { m_dblClickAnywhere = anywhere; }
     bool dblClickAnywhere() const { return m_dblClickAnywhere; }
 
+    // The grid looks the same whether its window is active or not: its
+    // inactive colours are its active ones, and a box taking the activation
+    // (a question over the window) does not make it paint its rows again.
+    void keepLookWhenInactive();
+
 signals:
     void Click();
     void DblClick();
@@ -207,6 +212,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void selectCurrentRecord();
@@ -215,6 +221,7 @@ private:
     RecordsetModel m_model;
     bool m_syncing = false;
     bool m_dblClickAnywhere = false;
+    bool m_sameLookInactive = false;
 };
 
 } // namespace platform

@@ -442,3 +442,51 @@ TEST_F(BoundControls, grid_edits_cells_in_place_only_when_allowed_and_writes_the
     grid.setDataSource(&data);
     EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
 }
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(BoundControls, grid_kept_alike_when_inactive_paints_nothing_when_its_window_loses_or_regains_the_activation)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept alike" : "default");
+        QWidget window;
+        platform::DBGrid grid(&window);
+        grid.setGeometry(0, 0, 300, 150);
+        if (keep)
+            grid.keepLookWhenInactive();
+        grid.setDataSource(&data, {{"Okod", "Okod"}, {"Megnevezes", "Megnevezes"}});
+        grid.selectRow(1);
+        window.show();
+        QApplication::processEvents();
+        PaintCounter counter;
+        grid.viewport()->installEventFilter(&counter);
+        for (const QEvent::Type change : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(change);
+            QApplication::sendEvent(&window, &event);
+            QApplication::processEvents();
+        }
+        if (keep) {
+            EXPECT_EQ(counter.paints, 0);
+            const QPalette p = grid.palette();
+            EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Active, QPalette::Highlight));
+            EXPECT_TRUE(p.isEqual(QPalette::Active, QPalette::Inactive));
+        } else {
+            // The yardstick: what a grid does without it.
+            EXPECT_GT(counter.paints, 0);
+        }
+    }
+}
