@@ -1077,7 +1077,7 @@ TEST_P(RecordRoads, theItemOfAKilledEntryBelongsToNoLaterEpisode)
     addDrug(*window, "124");
     ASSERT_EQ(itemsUnder("1"), "124");
     // Killed: the window goes without a word and without removing anything.
-    window->entryItems.clear();
+    window->session.forgetEntryItems();
     window->close();
     window.reset();
 
