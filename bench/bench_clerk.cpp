@@ -21,6 +21,9 @@
 #include "bench/benchscreen.h"
 
 #include "app/common/programinfo.h"
+#include "platform/db/dataconnection.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 
@@ -49,6 +52,7 @@ constexpr At kSurgeryDelete{794, 287};   // SSCommand23, shows DBGrid4
 constexpr At kFirstSurgeryRow{300, 582}; // DBGrid4's first row
 
 using bench::ClerkInput;
+using platform::db::Database;
 using bench::ClerkStep;
 
 ClerkStep lead(std::function<void(ClerkInput&)> input)
@@ -94,10 +98,13 @@ std::vector<bench::ClerkScenario> scenarios(const QString& folder)
     review.push_back(lead([](ClerkInput& in) { in.click(kFirstItemRow.x, kFirstItemRow.y); }));
     review.push_back(click("item delete to its question", kItemDelete));
     review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
-    for (const char* figure : {"item add, first of the session", "item add"}) {
-        review.push_back(lead([](ClerkInput& in) {
+    // Two codes the episode holds no item of: neither add asks whether to
+    // add it again.
+    const std::pair<const char*, const char*> adds[] = {{"item add, first of the session", "123"}, {"item add", "12"}};
+    for (const auto& [figure, code] : adds) {
+        review.push_back(lead([code = std::string(code)](ClerkInput& in) {
             in.click(kDrugCode.x, kDrugCode.y);
-            in.type("123");
+            in.type(code);
             in.click(kDrugQuantity.x, kDrugQuantity.y);
             in.type("2");
         }));
@@ -107,7 +114,11 @@ std::vector<bench::ClerkScenario> scenarios(const QString& folder)
     review.push_back(lead([](ClerkInput& in) { in.click(kFirstSurgeryRow.x, kFirstSurgeryRow.y); }));
     review.push_back(timed("F8 to its question", [](ClerkInput& in) { in.keys("F8"); }));
     review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
-    all.push_back({"review at 100,000 episodes", sebrix, folder, review});
+    all.push_back({"review at 100,000 episodes", sebrix, folder, review, [folder] {
+                       // The items the last run added go, so that each run adds them anew.
+                       auto db = Database::open(QDir(folder).filePath(ProgramInfo::sebrix().enteredDataFile));
+                       db->exec(QStringLiteral("delete from Ráfkódok where Rkod in ('123', '12')"));
+                   }});
     return all;
 }
 
