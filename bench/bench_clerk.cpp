@@ -6,7 +6,9 @@
 //
 // Targets: each mode's first opening at most half of the older build's,
 // time and pages; every step of an open review (the walk, item add and
-// delete, Módosít and F8 to their questions) within one frame, 16 ms.
+// delete, Módosít and F8 to their questions) within one frame, 16 ms. A
+// second case opens the overview and the viewer over 1,000 and 1,000,000
+// rows: the same time at both sizes, within 1.2 x.
 //
 // RAFORDIT_CLERK_RUNS=<n> sets the runs (7), RAFORDIT_CLERK_TRACE prints
 // every change of the screen, RAFORDIT_CLERK_SHOTS=<folder> keeps a
@@ -19,6 +21,9 @@
 #include "bench/benchscreen.h"
 
 #include "app/common/programinfo.h"
+#include "platform/db/dataconnection.h"
+
+#include <QDir>
 
 #include <QTemporaryDir>
 
@@ -47,6 +52,7 @@ constexpr At kSurgeryDelete{794, 287};   // SSCommand23, shows DBGrid4
 constexpr At kFirstSurgeryRow{300, 582}; // DBGrid4's first row
 
 using bench::ClerkInput;
+using platform::db::Database;
 using bench::ClerkStep;
 
 ClerkStep lead(std::function<void(ClerkInput&)> input)
@@ -92,10 +98,13 @@ std::vector<bench::ClerkScenario> scenarios(const QString& folder)
     review.push_back(lead([](ClerkInput& in) { in.click(kFirstItemRow.x, kFirstItemRow.y); }));
     review.push_back(click("item delete to its question", kItemDelete));
     review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
-    for (const char* figure : {"item add, first of the session", "item add"}) {
-        review.push_back(lead([](ClerkInput& in) {
+    // Two codes the episode holds no item of: neither add asks whether to
+    // add it again.
+    const std::pair<const char*, const char*> adds[] = {{"item add, first of the session", "123"}, {"item add", "12"}};
+    for (const auto& [figure, code] : adds) {
+        review.push_back(lead([code = std::string(code)](ClerkInput& in) {
             in.click(kDrugCode.x, kDrugCode.y);
-            in.type("123");
+            in.type(code);
             in.click(kDrugQuantity.x, kDrugQuantity.y);
             in.type("2");
         }));
@@ -105,7 +114,11 @@ std::vector<bench::ClerkScenario> scenarios(const QString& folder)
     review.push_back(lead([](ClerkInput& in) { in.click(kFirstSurgeryRow.x, kFirstSurgeryRow.y); }));
     review.push_back(timed("F8 to its question", [](ClerkInput& in) { in.keys("F8"); }));
     review.push_back(lead([](ClerkInput& in) { in.keys("Escape"); }));
-    all.push_back({"review at 100,000 episodes", sebrix, folder, review});
+    all.push_back({"review at 100,000 episodes", sebrix, folder, review, [folder] {
+                       // The items the last run added go, so that each run adds them anew.
+                       auto db = Database::open(QDir(folder).filePath(ProgramInfo::sebrix().enteredDataFile));
+                       db->exec(QStringLiteral("delete from Ráfkódok where Rkod in ('123', '12')"));
+                   }});
     return all;
 }
 
@@ -123,4 +136,45 @@ BENCH_CASE("clerk: Sebrix in the real window at 100,000 episodes, key or click t
         return;
     const int runs = qEnvironmentVariableIntValue("RAFORDIT_CLERK_RUNS");
     bench::runClerkScenarios(scenarios(folder.path()), runs > 0 ? runs : kRuns);
+}
+
+namespace {
+
+// "Minden": Adatok, "Felvett adatok áttekintése", its second item.
+const char* const kToOverview = "alt+d Down Down Right Down";
+// "Konvertált adatok áttekintése": the fourth item of Adatok.
+const char* const kToViewer = "alt+d Down Down Down";
+
+std::vector<bench::ClerkScenario> listScenarios(const QString& folder, const char* rows)
+{
+    const ProgramInfo* sebrix = &ProgramInfo::sebrix();
+    const std::string at = std::string(" at ") + rows + " rows";
+    std::vector<bench::ClerkScenario> all;
+    all.push_back({"overview's first opening" + at, sebrix, folder,
+                   {lead([](ClerkInput& in) { in.keys(kToOverview); }),
+                    {"overview, first opening" + at, [](ClerkInput& in) { in.keys("Return"); }}}});
+    all.push_back({"viewer's first opening" + at, sebrix, folder,
+                   {lead([](ClerkInput& in) { in.keys(kToViewer); }),
+                    {"viewer, first opening" + at, [](ClerkInput& in) { in.keys("Return"); }}}});
+    return all;
+}
+
+} // namespace
+
+// The lists of the whole files: the overview's episodes ("Minden") and the
+// viewer's converted records, each a million rows against a thousand.
+BENCH_CASE("clerk lists: the overview and the viewer in the real window at 1,000 and 1,000,000 rows, key to the screen's last change (target: the same time at both, within 1.2 x)")
+{
+    const struct {
+        const char* rows;
+        bench::Volume volume;
+    } sizes[] = {{"1,000", {1000, 1000, 1, 1}}, {"1,000,000", {1000000, 1000000, 1, 1}}};
+    const int runs = qEnvironmentVariableIntValue("RAFORDIT_CLERK_RUNS");
+    for (const auto& size : sizes) {
+        QTemporaryDir folder;
+        if (!bench::makeFolder(folder.path(), ProgramInfo::sebrix())
+            || !bench::fillFolder(folder.path(), ProgramInfo::sebrix(), size.volume))
+            return;
+        bench::runClerkScenarios(listScenarios(folder.path(), size.rows), runs > 0 ? runs : kRuns);
+    }
 }

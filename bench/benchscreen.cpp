@@ -562,6 +562,8 @@ bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs)
                 makeRuntimeFolder(runtime);
                 // A run that failed part way keeps the steps it timed.
                 std::map<std::string, Figure> once;
+                if (s.beforeEachRun)
+                    s.beforeEachRun();
                 if (!runOnce(client, s, builds[b], screen, runtime, log, once))
                     ++failures[b];
                 if (run < 0)

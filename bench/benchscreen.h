@@ -55,6 +55,9 @@ struct ClerkScenario {
     // the same folder, one after the other.
     QString folder;
     std::vector<ClerkStep> steps;
+    // Run before each run of the scenario, whatever the build: puts the
+    // folder back as the steps expect it (the rows the last run stored).
+    std::function<void()> beforeEachRun;
 };
 
 // A build whose programs are timed: this one's and each --before folder.

@@ -1,16 +1,30 @@
 // What the clerk has on show in the entry frame, held in one place: the
-// mode the frame is set up for, and the state each mode works on.
+// mode the frame is set up for, the identifier on show, the stored episode
+// on show, the open entry, the converted record on show and the walk.
 //
 // The window's controls that the clerks' system used as state (the entry
-// frame's caption, the hidden "ha x akkor módosítás" box, the save button's
-// caption) only show what the session holds: nothing reads them back. Every
-// transition is a method here and ends in changed(), to which the window
-// answers by showing the session (kezdo::showSession).
+// frame's caption, the hidden "fel lett - e vive" and "ha x akkor
+// módosítás" boxes, the identifier label, the position labels, the save
+// button's caption) only show what the session holds: nothing reads them
+// back. Every transition is a method here and ends in changed(), to which
+// the window answers by showing the parts that changed
+// (kezdo::showSession).
 #pragma once
 
+#include "app/common/entryitem.h"
+#include "app/common/episodeonshow.h"
 #include "app/common/episoderules.h"
 
 #include <QObject>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace episode {
+struct KonvRecord;
+struct LoadedEpisode;
+}
 
 class EntrySession : public QObject {
     Q_OBJECT
@@ -19,11 +33,18 @@ public:
 
     // The parts of the session a change touched, so that the window shows
     // only those.
-    enum Part { ModePart = 0x1 };
+    enum Part {
+        ModePart = 0x1,       // frame caption, modify box, save button caption
+        IdentifierPart = 0x2, // the identifier label
+        StoredPart = 0x4,     // the stored box
+        PositionPart = 0x8,   // the walk's position label
+        CountPart = 0x10,     // the walk's count label
+    };
     Q_DECLARE_FLAGS(Parts, Part)
 
     explicit EntrySession(QObject* parent = nullptr) : QObject(parent) {}
 
+    // ---- the mode ----------------------------------------------------------
     // Manual entry, processing of converted records, review; Other while no
     // entry mode is set up (before the first, and after "Vissza").
     Mode mode() const { return m_mode; }
@@ -34,8 +55,86 @@ public:
     void setUpManual() { setMode(Mode::Manual); }
     void setUpProcessing() { setMode(Mode::Processing); }
     void setUpReview() { setMode(Mode::Review); }
-    // "Vissza": the frame closes and no mode is on.
-    void leave() { setMode(Mode::Other); }
+    // "Vissza": the frame closes, no mode is on and no entry is open.
+    void leave();
+
+    // ---- the identifier on show ------------------------------------------
+    // 0 before the first mode shows one.
+    qint64 identifier() const { return m_identifier; }
+    QString identifierText() const { return m_identifier > 0 ? QString::number(m_identifier) : QString(); }
+
+    // ---- the stored episode on show --------------------------------------
+    // Whether the episode on show counts as stored ("fel lett - e vive"): a
+    // loaded one, one this window stored, a converted record already
+    // processed, or an identifier found stored.
+    bool stored() const { return m_stored || m_entryStored; }
+    void markStored(bool stored);
+    // The stored episode on show as a load or a save put it there, while
+    // the form shows its identifier; none otherwise. Every step on a stored
+    // episode acts only while it is still the episode stored under its
+    // identifier (episode::stillOnShow).
+    std::optional<episode::EpisodeOnShow> episodeOnShow() const;
+    // What the load put on screen, kept up to date by each modification;
+    // what a modification compares the form with. None while no stored
+    // episode is on show.
+    const std::shared_ptr<episode::LoadedEpisode>& loaded() const { return m_loaded; }
+    // A load puts a stored episode on show: its identifier, the row as read.
+    void loadEpisode(const episode::EpisodeOnShow& onShow);
+    void setLoaded(std::shared_ptr<episode::LoadedEpisode> loaded) { m_loaded = std::move(loaded); }
+    // A load that found no row: no stored episode is on show.
+    void dropLoaded() { m_loaded.reset(); }
+    // The modification changed what identifies the episode on show (its
+    // register number, its admission).
+    void episodeModified(const episode::EpisodeOnShow& now);
+
+    // ---- the open entry -----------------------------------------------------
+    // A new episode begins on the form under the next free identifier:
+    // nothing reserved, no items, nothing stored, no stored episode on show.
+    void startEntry(qint64 nextIdentifier);
+    // A new entry on a record taken: nothing reserved, nothing stored; the
+    // form keeps what it shows.
+    void restartEntry();
+    // Whether the form holds a new episode still being entered: not a
+    // review, not a stored episode.
+    bool entersNewEpisode() const { return !reviews() && !stored(); }
+    // The identifier the entry reserved with its first item; 0 before.
+    qint64 entryReserved() const { return m_reserved; }
+    // The item rows the entry stored, as it stored them: the only rows its
+    // grid lists and its delete, "Vissza" and save act on.
+    const episode::EntryItems& entryItems() const { return m_items; }
+    // Whether this window stored the entry on show: it is then the stored
+    // episode, never stored again as a new one.
+    bool entryStored() const { return m_entryStored; }
+    // An item the entry stored; its first one reserved the identifier it
+    // went under, which the form shows from then on.
+    void keepEntryItem(const episode::EntryItem& item, bool reserved);
+    // An item of the entry deleted.
+    void dropEntryItem(qint64 rowid);
+    // The entry's items are gone ("Vissza", "Új", another record).
+    void forgetEntryItems();
+    // The save stored the entry under `stored`: its items are that
+    // episode's, which is now the stored episode on show.
+    void storeEntry(const std::optional<episode::EpisodeOnShow>& stored, qint64 given);
+    // The identifier on show without an entry on it (a ward record taken
+    // after a save shows the next free one).
+    void showIdentifier(qint64 identifier);
+
+    // ---- the converted record on show ------------------------------------
+    // Its key in `konv`; null while the episode on show is typed by hand.
+    const QVariant& konvKey() const { return m_konvKey; }
+    // The record as it was taken into the form.
+    const std::shared_ptr<const episode::KonvRecord>& konvRecord() const { return m_konvRecord; }
+    bool showsConvertedRecord() const { return m_mode == Mode::Processing && m_konvKey.isValid(); }
+    void takeKonv(const QVariant& key, std::shared_ptr<const episode::KonvRecord> record);
+    void dropKonv();
+
+    // ---- the walk -------------------------------------------------------------
+    // The position the walk shows and the number of rows it walks.
+    int walkPosition() const { return m_position; }
+    int walkCount() const { return m_count; }
+    void setWalk(int position, int count);
+    void setWalkPosition(int position);
+    void setWalkCount(int count);
 
 signals:
     void changed(EntrySession::Parts parts);
@@ -44,6 +143,17 @@ private:
     void setMode(Mode mode);
 
     Mode m_mode = Mode::Other;
+    qint64 m_identifier = 0;
+    bool m_stored = false;
+    std::optional<episode::EpisodeOnShow> m_onShow;
+    std::shared_ptr<episode::LoadedEpisode> m_loaded;
+    qint64 m_reserved = 0;
+    episode::EntryItems m_items;
+    bool m_entryStored = false;
+    QVariant m_konvKey;
+    std::shared_ptr<const episode::KonvRecord> m_konvRecord;
+    int m_position = 0;
+    int m_count = 0;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(EntrySession::Parts)

@@ -13,26 +13,18 @@ std::optional<EpisodeOnShow> storedEpisode(Database& db, qint64 azonosito)
                                    {azonosito});
     if (!row.isValid())
         return std::nullopt;
-    const auto field = [&](const char* column) {
-        return db.scalar(QStringLiteral("select \"%1\" from alap where rowid = ?").arg(QLatin1String(column)), {row})
-            .toString();
-    };
-    return EpisodeOnShow{azonosito, row.toLongLong(), field("T_szam"), field("Fdat"), field("Fido")};
+    const QVariant registerNumber = db.scalar(QStringLiteral("select T_szam from alap where rowid = ?"), {row});
+    const QVariant admissionDate = db.scalar(QStringLiteral("select Fdat from alap where rowid = ?"), {row});
+    const QVariant admissionTime = db.scalar(QStringLiteral("select Fido from alap where rowid = ?"), {row});
+    return EpisodeOnShow{azonosito, row.toLongLong(), registerNumber.toString(), admissionDate.toString(),
+                         admissionTime.toString()};
 }
-
-namespace {
-
-QVariant orNull(const QString& text)
-{
-    return text.isNull() ? QVariant() : QVariant(text);
-}
-
-} // namespace
 
 bool stillOnShow(Database& db, const std::optional<EpisodeOnShow>& onShow)
 {
     if (!onShow || onShow->rowid == 0)
         return false;
+    const auto orNull = [](const QString& text) { return text.isNull() ? QVariant() : QVariant(text); };
     return db.scalar(QStringLiteral("select count(*) from alap where rowid = ? and Azonosito = ? and T_szam is ?"
                                     " and Fdat is ? and Fido is ?"),
                      {onShow->rowid, onShow->azonosito, orNull(onShow->registerNumber),

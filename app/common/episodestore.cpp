@@ -653,7 +653,7 @@ std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(Episode
         return std::nullopt;
     const auto rows = modify(changes);
     tx.commit();
-    // What the clerk wrote is the episode on show from now on.
+    // What identifies the episode on show follows what the clerk wrote.
     for (const auto& [column, value] : changes.fields) {
         if (column == QLatin1String("T_szam"))
             onShow.registerNumber = value.toString();

@@ -397,10 +397,8 @@ void kezdo::SSCommand33_Click()
 {
     // Only a stored episode has a certificate, printed with its stored
     // items: the mark on the form alone may be left from another episode.
-    bool number = false;
-    const qint64 id = Label1->text().trimmed().toLongLong(&number);
-    if (SSCheck1->isChecked() && number
-        && episode::EpisodeStore(enteredData(), nullptr, program()).episodeExists(id)) {
+    const qint64 id = session.identifier();
+    if (session.stored() && id > 0 && episode::EpisodeStore(enteredData(), nullptr, program()).episodeExists(id)) {
         if (printCertificate)
             printCertificate();
         return;

@@ -179,8 +179,6 @@ public:
     // ---- state shared by the window's areas ----
     QString aktmutet;        // current surgery slot "0".."9", empty until first taken
     QString mutetszam;       // surgery count; empty counts as 0
-    int aktpoz = 0;          // walk position, counted from 1 (conversion: record number)
-    int rekszam = 0;         // records of the last find or converted-record walk
     bool hibajel = false;    // set by maskell, read by the drug add
     QString mentettkonyvtar; // working folder saved when the import frame opens
     long long szabadkb = 0;  // free space of the export target, in whole kilobytes
@@ -263,12 +261,12 @@ public:
 
     // ---- controls: entry frame SSFrame1 ----
     LazyControl<platform::SSFrame> SSFrame1{this};
-    LazyControl<QLabel> Label1{this};   // episode identifier
+    LazyControl<QLabel> Label1{this};   // the identifier on show (shows the session)
     LazyControl<QLabel> Label2{this};   // target slot of the surgery picker
     LazyControl<QLabel> Label4{this};   // care-type text
     LazyControl<QLabel> Label6{this};   // care-type character of a converted record
-    LazyControl<QLabel> Label7{this};   // walk position
-    LazyControl<QLabel> Label8{this};   // walk count
+    LazyControl<QLabel> Label7{this};   // walk position (shows the session)
+    LazyControl<QLabel> Label8{this};   // walk count (shows the session)
     LazyControl<QLabel> Label19{this};  // slot digit / surgery count
     LazyControl<QLabel> Label26{this};  // "műtétszám"
     LazyControl<QLineEdit> Text6{this};  // institution code
@@ -285,11 +283,11 @@ public:
     LazyControl<platform::DBCombo> DBCombo1{this};     // ward code
     LazyControl<QComboBox> Combo2{this}; // ward sign
     LazyControl<QComboBox> Combo3{this}; // outcome list
-    LazyControl<platform::SSCheck> SSCheck1{this}; // the shown episode is stored (hidden)
+    LazyControl<platform::SSCheck> SSCheck1{this}; // the shown episode is stored (hidden; shows the session)
     LazyControl<platform::SSCheck> SSCheck2{this}; // "Kivizsgálás"
     LazyControl<platform::SSCheck> SSCheck3{this}; // data from the institution's file (hidden)
     LazyControl<platform::SSCheck> SSCheck4{this}; // keep institution data
-    LazyControl<platform::SSCheck> SSCheck5{this}; // save modifies (hidden)
+    LazyControl<platform::SSCheck> SSCheck5{this}; // save modifies (hidden; shows the session)
     LazyControl<platform::SSCheck> SSCheck6{this}; // keep patient data
     LazyControl<platform::SSCheck> SSCheck8{this}; // surgery picker open (hidden)
     LazyControl<platform::SSCommand> SSCommand1{this};  // "Felvitel" / "Módosítás"
@@ -493,15 +491,6 @@ public:
     void SSCommand9_Click();
     void takeKonvRow();
     bool jumpToKonv(const QString& typed);
-    // The converted record whose data the form shows (its key in `konv`);
-    // null while the episode on show is typed by hand. The save marks this
-    // record, wherever the walk stands.
-    QVariant konvOnShow;
-    // That record as it was taken into the form: the save stores its fields
-    // and marks it only while its key still holds it.
-    std::shared_ptr<const episode::KonvRecord> konvShown;
-    // Processing mode with a converted record on show.
-    bool showsConvertedRecord() const;
     // Whether the current row of a record set over `konv` is the record on
     // show, its key and its fields (a key freed by another program may hold
     // another record), with its episode not yet stored by this window.
@@ -523,33 +512,11 @@ public:
     // The ward box of a converted record, or the ward list of an episode
     // typed by hand, with its own care type.
     void showWardBoxFor(bool converted);
-    // The items the clerk added to the new episode on show, not yet stored
-    // with it: the save books them to the episode it stores, every road
-    // away from the entry removes them. Items of a stored episode are not
-    // among them.
-    episode::EntryItems entryItems;
-    // The identifier the new entry on show reserved with its first item
-    // (EpisodeStore::reserveIdentifier); 0 before its first item.
-    qint64 entryReserved = 0;
-    // Whether this window stored the entry on show: it is then the stored
-    // episode, never stored again as a new one, whatever "fel lett - e
-    // vive" shows (the clerk can tick and untick the box).
-    bool entryStored = false;
-    // A new entry begins on the form: nothing reserved, nothing stored.
-    void startNewEntry();
-    // Whether the form holds a new episode still being entered: not a
-    // review, not a stored episode (by this window, or as the box says).
-    bool entersNewEpisode() const;
     // The entry's part of an item add, and what the entry keeps of an item
     // stored: a new entry's item is its own, and its first one shows the
     // identifier it reserved.
     void describeEntry(entry::AddForm& form) const;
     void keepEntryItem(const entry::AddForm& form, const episode::EntryItem& added);
-    // Whether the items grid may list the items of an identifier: a new
-    // entry's grid lists only its own, those under the identifier it
-    // reserved, and none before its first item (another entry may have
-    // reserved the identifier on show meanwhile).
-    bool listsItemsOf(const QString& azonosito) const;
     // Leaving the episode on show for another one: the entry's items go, as
     // "Vissza" takes them. False when they could not be removed: the clerk
     // was told, `what` first, and the form stays as it is.
@@ -571,19 +538,8 @@ public:
     // Writes what the clerk changed on the episode on show since it was
     // loaded, nothing when nothing changed; throws as EpisodeStore::modify.
     // False, with nothing written, when the episode stored under the
-    // identifier is no longer the one on show (storedOnShow()).
+    // identifier is no longer the one on show (EntrySession::episodeOnShow).
     bool modifyShownEpisode(const episode::EpisodeForm& form);
-    // The episode on show as olvasdata3t put it on screen, kept up to date
-    // by each modification; none while no stored episode is on show.
-    std::shared_ptr<episode::LoadedEpisode> loadedEpisode;
-    // The stored episode on show, as a review's load or a save put it there;
-    // none while the form shows no stored episode. Every step on a stored
-    // episode (modification, item add and delete, surgery delete,
-    // certificate) acts only while it is still the episode stored under its
-    // identifier (episode::stillOnShow).
-    std::optional<episode::EpisodeOnShow> episodeOnShow;
-    // That episode while the form shows its identifier; none otherwise.
-    std::optional<episode::EpisodeOnShow> storedOnShow() const;
     // Loading, review, find by register number.
     void olvasdata3t();
     void showEpisodeHeader(const episode::EpisodeRow& r);
@@ -599,7 +555,15 @@ public:
     void SSCommand26_Click();
     void SSCommand27_Click();
     void Text19_KeyPress(int& keyAscii);
+    // Points the items grid at the items of a stored episode.
     void showItemsOf(const QString& azonosito);
+    // Points it at the rows the open entry stored, each while it is still
+    // stored as it was (none before its first item), whatever else is
+    // booked under the entry's identifier.
+    void showEntryItems();
+    // The items of what is on show: the open entry's own rows, or the items
+    // of the stored episode on show.
+    void showOnShowItems();
     // The header fields of a converted record, as both programs show them.
     void showKonvHeader(const episode::KonvFormFields& f);
     // The episode header as the form holds it now (what the save checks).
@@ -635,6 +599,8 @@ public:
     void SSCommand4_Click() { addItem(1); }
     void SSCommand31_Click() { addItem(2); }
     void SSCommand24_Click(); // delete the selected item
+    // After an add: a new entry's grid lists its own rows only.
+    void listEntryItemsAfterAdd(const entry::AddForm& form, bool stored);
     // Code search.
     void openSearch(int tab);
     void SSCommand19_Click() { openSearch(0); }

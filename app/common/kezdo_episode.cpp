@@ -202,9 +202,9 @@ episode::EpisodeForm episodeForm(const kezdo& w)
     f.mode = w.session.mode();
     // With no converted record on show (none was left to take) the clerk
     // types the episode by hand, and it is stored as one typed by hand.
-    if (f.mode == Mode::Processing && !w.showsConvertedRecord())
+    if (f.mode == Mode::Processing && !w.session.showsConvertedRecord())
         f.mode = Mode::Manual;
-    f.identifier = w.Label1->text();
+    f.identifier = w.session.identifierText();
     f.institutionCode = w.Text6->text();
     f.careTypeCaption = w.Label4->text();
     f.konvCareType = w.Label6->text();
@@ -221,7 +221,7 @@ episode::EpisodeForm episodeForm(const kezdo& w)
     f.examination = w.SSCheck2->isChecked();
     f.outcome = w.Text25 ? w.Text25->text() : QString();
     // An entry this window stored stays stored, whatever the box shows.
-    f.stored = w.SSCheck1->isChecked() || w.entryStored;
+    f.stored = w.session.stored();
     for (int k = 0; k < kSlotCount; ++k) {
         if (QLineEdit* code = w.slotCode(k))
             f.codes[k] = code->text();
@@ -230,8 +230,8 @@ episode::EpisodeForm episodeForm(const kezdo& w)
     // The record on show as the file holds it now, wherever the walk stands;
     // another record under its key is not it.
     if (f.mode == Mode::Processing) {
-        const std::optional<KonvRecord> konv = episodeStore(w).convertedRecord(w.konvOnShow);
-        const bool same = konv && w.konvShown && sameRecord(*konv, *w.konvShown);
+        const std::optional<KonvRecord> konv = episodeStore(w).convertedRecord(w.session.konvKey());
+        const bool same = konv && w.session.konvRecord() && sameRecord(*konv, *w.session.konvRecord());
         f.konvRowPresent = same;
         f.konvProcessed = same && konv->feldolgozva;
     }
@@ -277,11 +277,21 @@ episode::EpisodeForm kezdo::currentEpisodeForm() const
 
 void kezdo::showItemsOf(const QString& azonosito)
 {
-    if (listsItemsOf(azonosito))
-        Data8->setRecordSource(kItemsOfEpisode, {azonosito});
-    else // none: found through the index, so the whole item table is never read
-        Data8->setRecordSource(QStringLiteral("select * from Ráfkódok where Azonosito = ? and 0"), {azonosito});
+    Data8->setRecordSource(kItemsOfEpisode, {azonosito});
     Data8->refresh();
+}
+
+void kezdo::showEntryItems()
+{
+    entry::setQuery(*Data8, entry::entryItemsQuery(session.entryItems()));
+}
+
+void kezdo::showOnShowItems()
+{
+    if (session.entersNewEpisode())
+        showEntryItems();
+    else
+        showItemsOf(session.identifierText());
 }
 
 // ---- what the session holds, on show ----------------------------------------
@@ -295,49 +305,31 @@ void kezdo::showSession(EntrySession::Parts parts)
         SSCheck5->setChecked(session.saveModifies());
         SSCommand1->setCaption(session.saveModifies() ? QStringLiteral("Módosítás") : QStringLiteral("Felvitel"));
     }
+    if (parts & EntrySession::IdentifierPart)
+        Label1->setText(session.identifierText());
+    if (parts & EntrySession::StoredPart)
+        SSCheck1->setChecked(session.stored());
+    if (parts & EntrySession::PositionPart)
+        Label7->setText(QString::number(session.walkPosition()));
+    if (parts & EntrySession::CountPart)
+        Label8->setText(QString::number(session.walkCount()));
 }
 
 // ---- the new entry's own items and identifier ------------------------------
 
-void kezdo::startNewEntry()
-{
-    entryReserved = 0;
-    entryStored = false;
-}
-
-bool kezdo::entersNewEpisode() const
-{
-    return !session.reviews() && !SSCheck1->isChecked() && !entryStored;
-}
-
 void kezdo::describeEntry(entry::AddForm& form) const
 {
-    form.newEpisode = entersNewEpisode();
-    form.reservesIdentifier = form.newEpisode && entryReserved == 0;
-    form.onShow = storedOnShow();
+    form.azonosito = session.identifierText();
+    form.convertedRecord = session.showsConvertedRecord();
+    form.newEpisode = session.entersNewEpisode();
+    form.reservesIdentifier = form.newEpisode && session.entryReserved() == 0;
+    form.onShow = session.episodeOnShow();
 }
 
 void kezdo::keepEntryItem(const entry::AddForm& form, const EntryItem& added)
 {
-    if (!form.newEpisode)
-        return;
-    entryItems.append(added);
-    if (!form.reservesIdentifier)
-        return;
-    entryReserved = added.azonosito.trimmed().toLongLong();
-    Label1->setText(QString::number(entryReserved));
-}
-
-bool kezdo::listsItemsOf(const QString& azonosito) const
-{
-    if (session.reviews() || entryStored)
-        return true;
-    const qint64 id = azonosito.trimmed().toLongLong();
-    if (entryReserved != 0)
-        return id == entryReserved;
-    // Before its first item the entry's identifier is its own only while no
-    // entry has reserved it: no item is booked there then.
-    return id > episodeStore(*this).lastIdentifier();
+    if (form.newEpisode)
+        session.keepEntryItem(added, form.reservesIdentifier);
 }
 
 // ---- manual entry and clearing ------------------------------------------
@@ -370,15 +362,15 @@ void kezdo::fel_Click()
     SSCommand30->hide();
     SSCommand1->show();
     SSCheck3->setChecked(false);
-    SSCheck1->setChecked(false);
-    konvOnShow = QVariant();
+    session.markStored(false);
+    session.dropKonv();
 
     DBCombo1->show();
     Text11->hide();
     Label6->hide();
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
-    showItemsOf(QString::number(episodeStore(*this).nextIdentifier()));
+    showEntryItems();
     SSFrame1->show();
     for (QWidget* w : std::initializer_list<QWidget*>{Text12, SSCommand10, SSCommand8, SSCommand9, SSCommand15,
                                                       SSCommand16, SSCommand25})
@@ -401,8 +393,8 @@ void kezdo::fel_Click()
     // The next identifier is one under which no item is booked either: items
     // left by an entry that never ended (a kill, a power cut) or booked by
     // another program's entry still open are no part of this episode.
-    Label1->setText(QString::number(episodeStore(*this).nextIdentifier()));
-    showItemsOf(Label1->text());
+    session.showIdentifier(episodeStore(*this).nextIdentifier());
+    showOnShowItems();
 
     SSCommand14->show();
     Text31->clear();
@@ -410,9 +402,7 @@ void kezdo::fel_Click()
 
 void kezdo::uresit()
 {
-    startNewEntry();
-    episodeOnShow.reset();
-    Label1->setText(QString::number(episodeStore(*this).nextIdentifier()));
+    session.startEntry(episodeStore(*this).nextIdentifier());
 
     if (!SSCheck4->isChecked()) {
         Text11->clear();
@@ -446,7 +436,6 @@ void kezdo::uresit()
     Text14->clear();
     SSCheck2->setChecked(false);
     // A cleared form shows no stored mark: the box shows only a ticked one.
-    SSCheck1->setChecked(false);
     SSCheck1->hide();
 
     if (ward)
@@ -475,7 +464,6 @@ void kezdo::SSCommand2_Click()
     if (!forgetUnsavedItems(QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni, "
                                            "az adatlap nyitva marad!")))
         return;
-    startNewEntry();
     SSFrame1->hide();
     session.leave();
     hideSurgeryDelete();
@@ -540,7 +528,7 @@ void kezdo::SSCommand7_Click()
 
 void kezdo::careTypeLookup(const QString& wardCode)
 {
-    if (showsConvertedRecord()) {
+    if (session.showsConvertedRecord()) {
         // A converted record brings its own care type, the one its save
         // stores; the ward table has no say in what it shows.
         Label4->setText(shownCareType(Label6->text()));
@@ -658,43 +646,37 @@ void kezdo::Text3_Change()
 void kezdo::takeKonvRow()
 {
     // A record taken is a new entry, saved by nothing yet.
-    startNewEntry();
+    session.restartEntry();
     if (ward)
         return ward->takeKonvRow();
     auto& rs = Data10->recordset();
     if (!rs.hasCurrent())
         return;
     uresit();
-    konvOnShow = rs.bookmark();
-    konvShown = std::make_shared<const KonvRecord>(konvFromRecord(rs));
+    session.takeKonv(rs.bookmark(), std::make_shared<const KonvRecord>(konvFromRecord(rs)));
     showWardBoxFor(true);
-    showKonvRecord(*this, mapKonv(*konvShown));
-    showItemsOf(Label1->text());
+    showKonvRecord(*this, mapKonv(*session.konvRecord()));
+    showOnShowItems();
     entry::haures(*this);
     markStoredByIdentifier();
     // A record already processed is stored: its box shows it ticked.
-    if (konvShown->feldolgozva)
-        SSCheck1->setChecked(true);
-}
-
-bool kezdo::showsConvertedRecord() const
-{
-    return session.mode() == Mode::Processing && konvOnShow.isValid();
+    if (session.konvRecord()->feldolgozva)
+        session.markStored(true);
 }
 
 bool kezdo::isKonvOnShow(platform::db::Recordset& rs) const
 {
-    if (!showsConvertedRecord() || !konvShown || !rs.hasCurrent())
+    if (!session.showsConvertedRecord() || !session.konvRecord() || !rs.hasCurrent())
         return false;
     try {
-        if (rs.bookmark() != konvOnShow || !sameRecord(konvFromRecord(rs), *konvShown))
+        if (rs.bookmark() != session.konvKey() || !sameRecord(konvFromRecord(rs), *session.konvRecord()))
             return false;
     } catch (const platform::db::DbError&) {
         return false; // a row another program deleted
     }
     // Once stored, the episode on show is no longer the record's open
     // entry: reaching the record again starts a fresh one (another ward).
-    return !entryStored;
+    return !session.entryStored();
 }
 
 kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&)>& move)
@@ -742,7 +724,7 @@ bool kezdo::leaveUnsavedRecord()
         return true;
     // Only this entry's own items make it unsaved; knowing that reads and
     // writes nothing.
-    if (entryItems.isEmpty())
+    if (session.entryItems().isEmpty())
         return true;
     if (showBox(newEpisodeQuestion()) != MsgResult::Yes)
         return false;
@@ -751,12 +733,12 @@ bool kezdo::leaveUnsavedRecord()
 
 bool kezdo::konvStillAsShown(QString* refusal)
 {
-    const std::optional<KonvRecord> now = episodeStore(*this).convertedRecord(konvOnShow);
+    const std::optional<KonvRecord> now = episodeStore(*this).convertedRecord(session.konvKey());
     if (!now) {
         *refusal = kKonvGone;
         return false;
     }
-    if (!konvShown || !sameRecord(*now, *konvShown)) {
+    if (!session.konvRecord() || !sameRecord(*now, *session.konvRecord())) {
         *refusal = kKonvChanged;
         return false;
     }
@@ -783,35 +765,33 @@ bool kezdo::forgetUnsavedItems(const QString& what)
     // Only the items this entry added go: whatever else is booked under the
     // identifier on show (another program's episode or entry that took it)
     // stays. An entry without items writes nothing.
-    if (entryItems.isEmpty())
+    if (session.entryItems().isEmpty())
         return true;
     gate::Step forget;
     if (!what.isEmpty())
         forget.failed = what;
     forget.write = [&] {
-        episodeStore(*this).deleteEntryItems(entryItems, entryReserved);
+        episodeStore(*this).deleteEntryItems(session.entryItems(), session.entryReserved());
         return gate::Outcome::stored();
     };
     if (!gate::run(*enteredData(), forget).done())
         return false;
-    entryItems.clear();
-    entryReserved = 0;
-    gate::afterCommit([this] { showItemsOf(Label1->text()); });
+    session.forgetEntryItems();
+    gate::afterCommit([this] { showOnShowItems(); });
     return true;
 }
 
 void kezdo::markStoredByIdentifier()
 {
-    bool ok = false;
-    const qint64 id = Label1->text().trimmed().toLongLong(&ok);
-    SSCheck1->setChecked(ok && episodeStore(*this).episodeExists(id));
+    const qint64 id = session.identifier();
+    session.markStored(id > 0 && episodeStore(*this).episodeExists(id));
 }
 
 void kezdo::feldolg_Click()
 {
     if (ward)
         return ward->feldolg_Click();
-    konvOnShow = QVariant();
+    session.dropKonv();
     SSPanel22->setCaption(QString());
     for (int k = 0; k < kSlotCount; ++k) {
         slotCode(k)->clear();
@@ -824,7 +804,7 @@ void kezdo::feldolg_Click()
     hideSurgeryDelete();
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
-    showItemsOf(QString::number(episodeStore(*this).nextIdentifier()));
+    showEntryItems();
     SSFrame1->show();
 
     // "Új" takes the next record; a review before may have hidden it.
@@ -841,7 +821,6 @@ void kezdo::feldolg_Click()
     Text11->clear();
     Label6->show();
     Label6->clear();
-    Label7->setText(QString::number(aktpoz));
     Label7->show();
     Label8->show();
 
@@ -864,11 +843,10 @@ void kezdo::feldolg_Click()
         return;
     }
     rs.moveLast();
-    rekszam = rs.recordCount();
-    Label8->setText(QString::number(rekszam));
+    session.setWalkCount(rs.recordCount());
     rs.moveFirst();
     takeKonvRow();
-    Label7->setText(QString::number(rs.absolutePosition()));
+    session.setWalkPosition(rs.absolutePosition());
 }
 
 void kezdo::SSCommand14_Click()
@@ -881,30 +859,29 @@ void kezdo::SSCommand14_Click()
         return;
     Data10->setRecordSource(kUnprocessedKonv);
     Data10->refresh();
-    SSCheck1->setChecked(false);
+    session.markStored(false);
     uresit();
 
     if (session.mode() != Mode::Manual) {
         auto& rs = Data10->recordset();
         if (rs.recordCount() == 0) {
-            Label7->setText(QString::number(rs.absolutePosition()));
+            session.setWalkPosition(rs.absolutePosition());
             // Nothing left to take: the next episode is typed by hand.
-            konvOnShow = QVariant();
+            session.dropKonv();
             showWardBoxFor(false);
             platform::msgBox(kNoKonv, platform::OkOnly);
         } else {
             rs.moveLast();
-            rekszam = rs.recordCount();
-            Label8->setText(QString::number(rekszam));
+            session.setWalkCount(rs.recordCount());
             rs.moveFirst();
             takeKonvRow();
-            Label7->setText(QString::number(rs.absolutePosition()));
+            session.setWalkPosition(rs.absolutePosition());
         }
     }
 
     mutetszam = QStringLiteral("0");
     Label19->setText(mutetszam);
-    showItemsOf(Label1->text());
+    showOnShowItems();
     SSTab1->setEnabled(false);
 }
 
@@ -922,7 +899,7 @@ bool kezdo::jumpToKonv(const QString& typed)
 void kezdo::SSCommand10_Click()
 {
     if (jumpToKonv(Text12->text()))
-        Label7->setText(QString::number(Data10->recordset().absolutePosition() + 1));
+        session.setWalkPosition(Data10->recordset().absolutePosition() + 1);
     Text12->clear();
 }
 
@@ -931,7 +908,7 @@ void kezdo::Text12_KeyPress(int& keyAscii)
     if (keyAscii != 13)
         return;
     if (jumpToKonv(Text12->text()))
-        Label7->setText(QString::number(Data10->recordset().absolutePosition()));
+        session.setWalkPosition(Data10->recordset().absolutePosition());
     Text12->clear();
     keyAscii = 0;
 }
@@ -943,18 +920,18 @@ void kezdo::SSCommand8_Click()
                                 ? Landing::NoRow
                                 : goToKonv([](platform::db::Recordset& r) { r.movePrevious(); });
     if (landing == Landing::NoRow) {
-        Label7->setText(QStringLiteral("0"));
+        session.setWalkPosition(0);
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
         return;
     }
     if (landing == Landing::Taken)
-        Label7->setText(QString::number(rs.absolutePosition()));
+        session.setWalkPosition(rs.absolutePosition());
 }
 
 void kezdo::SSCommand9_Click()
 {
     auto& rs = Data10->recordset();
-    const Landing landing = rs.recordCount() == 0 || rs.absolutePosition() >= rekszam - 1
+    const Landing landing = rs.recordCount() == 0 || rs.absolutePosition() >= session.walkCount() - 1
                                 ? Landing::NoRow
                                 : goToKonv([](platform::db::Recordset& r) { r.moveNext(); });
     if (landing == Landing::NoRow) {
@@ -962,7 +939,7 @@ void kezdo::SSCommand9_Click()
         return;
     }
     if (landing == Landing::Taken)
-        Label7->setText(QString::number(rs.absolutePosition()));
+        session.setWalkPosition(rs.absolutePosition());
 }
 
 // ---- saving -----------------------------------------------------------------
@@ -1003,7 +980,7 @@ void kezdo::SSCommand1_Click()
             platform::msgBox(notStored + QLatin1Char('\n') + refusal, platform::Critical, QStringLiteral("Hiba"));
             return;
         }
-        konv = *konvShown;
+        konv = *session.konvRecord();
         // The question is asked only of a save the files let through: a
         // file another program holds is waited for once, here, and refused
         // without asking.
@@ -1016,7 +993,7 @@ void kezdo::SSCommand1_Click()
         // Asked before anything is written, so that the episode and the
         // converted record's mark are stored together.
         const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
-        mark = KonvMark{konvOnShow, !anotherWard, *konvShown};
+        mark = KonvMark{session.konvKey(), !anotherWard, *session.konvRecord()};
     }
 
     qint64 given = 0;
@@ -1029,7 +1006,8 @@ void kezdo::SSCommand1_Click()
     save.write = [&]() -> gate::Outcome {
         try {
             given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeriesFromForm(form),
-                                                mark, entryItems, entryReserved, &slotRows, &stored);
+                                                mark, session.entryItems(), session.entryReserved(), &slotRows,
+                                                &stored);
         } catch (const SaveError& e) {
             return gate::Outcome::refused({notStored + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"),
                                            platform::Critical});
@@ -1050,11 +1028,10 @@ void kezdo::SSCommand1_Click()
         auto loaded = std::make_shared<LoadedEpisode>();
         loaded->form = episodeForm(*this);
         loaded->slotRows = slotRows;
-        loadedEpisode = std::move(loaded);
+        session.setLoaded(std::move(loaded));
     }
     gate::afterCommit([this] { refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
-    SSCheck1->setChecked(true);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (form.mode == Mode::Processing)
         SSCheck1->show();
@@ -1074,15 +1051,11 @@ bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
 // another program took that meanwhile. Gives the box that tells the save.
 QString kezdo::showSavedEpisode(qint64 given, const std::optional<EpisodeOnShow>& stored)
 {
-    entryItems.clear();
-    entryReserved = 0;
-    entryStored = true;
     const QString id = QString::number(given);
+    const bool renumbered = session.identifier() != given;
     // The episode just stored is the one on show: its certificate and the
     // items added to it from now on are its own.
-    episodeOnShow = stored;
-    const bool renumbered = Label1->text().trimmed() != id;
-    Label1->setText(id);
+    session.storeEntry(stored, given);
     // Stored is stored: the items grid reads the episode's items once the
     // file is free, whoever took it after the commit.
     gate::afterCommit([this, id] { showItemsOf(id); });
@@ -1129,32 +1102,26 @@ void kezdo::SSCommand30_Click()
 // nothing to be compared with, and is not written.
 bool kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
 {
-    if (!loadedEpisode || loadedEpisode->form.identifier != form.identifier)
+    const std::shared_ptr<LoadedEpisode>& loaded = session.loaded();
+    if (!loaded || loaded->form.identifier != form.identifier)
         throw SaveError(QStringLiteral("A módosítandó adatlap nincs betöltve!"));
     EpisodeStore store = episodeStore(*this);
-    const EpisodeChanges changes = store.changesSinceLoad(*loadedEpisode, form);
+    const EpisodeChanges changes = store.changesSinceLoad(*loaded, form);
     // Another patient stored meanwhile under the identifier is not written
     // to, nor is an untouched form told stored.
-    if (!episodeOnShow || episodeOnShow->azonosito != changes.azonosito)
+    std::optional<EpisodeOnShow> onShow = session.episodeOnShow();
+    if (!onShow || onShow->azonosito != changes.azonosito)
         return false;
-    const auto rows = store.modifyOnShow(*episodeOnShow, changes);
+    const auto rows = store.modifyOnShow(*onShow, changes);
     if (!rows)
         return false;
+    session.episodeModified(*onShow);
     if (changes.isEmpty())
         return true;
     // The next modification starts from what is stored now: what was
     // written, and the rows of blanked slots, which stay.
-    *loadedEpisode = EpisodeStore::loadedAfterModify(*loadedEpisode, form, *rows);
+    *loaded = EpisodeStore::loadedAfterModify(*loaded, form, *rows);
     return true;
-}
-
-std::optional<EpisodeOnShow> kezdo::storedOnShow() const
-{
-    bool number = false;
-    const qint64 id = Label1->text().trimmed().toLongLong(&number);
-    if (!number || !episodeOnShow || episodeOnShow->azonosito != id)
-        return std::nullopt;
-    return episodeOnShow;
 }
 
 // After a save the form shows what was stored: a blank sequence number and
@@ -1208,7 +1175,6 @@ void kezdo::showEpisodeHeader(const episode::EpisodeRow& r)
     MaskEdBox3->showStored(r.tdat);
     MaskEdBox4->showStored(shownTime(r.tido));
     SSCheck2->setChecked(r.vjel);
-    Label1->setText(QString::number(r.azonosito));
     Text14->setText(r.tsor);
     showOutcome(*this, r.tovsors);
     Label4->setText(shownCareType(r.intTipus));
@@ -1225,27 +1191,29 @@ void kezdo::olvasdata3t()
     if (rs.recordCount() == 0 || !rs.hasCurrent()) {
         // The surgical form is cleared: no stored episode is on show.
         if (!ward)
-            loadedEpisode.reset();
+            session.dropLoaded();
         platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
         return;
     }
     const EpisodeRow r = episodeFromRecord(rs);
     // The row read is the episode on show, whoever is stored under its
     // identifier later.
-    episodeOnShow = EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(), rs.value(QStringLiteral("T_szam")).toString(),
-                                  rs.value(QStringLiteral("Fdat")).toString(), rs.value(QStringLiteral("Fido")).toString()};
+    session.loadEpisode(EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(),
+                                      rs.value(QStringLiteral("T_szam")).toString(),
+                                      rs.value(QStringLiteral("Fdat")).toString(),
+                                      rs.value(QStringLiteral("Fido")).toString()});
     showEpisodeHeader(r);
     // The ward program's callers say whether the episode counts as stored.
     if (!ward)
-        SSCheck1->setChecked(true);
+        session.markStored(true);
 
-    showItemsOf(Label1->text());
+    showItemsOf(session.identifierText());
     // What the load puts on screen is what a modification compares with;
     // each slot remembers the row it shows, so two slots of one code stay
     // two rows.
     auto loaded = std::make_shared<LoadedEpisode>();
     if (!program().isWard()) { // no surgeries in the ward program
-        Data6->setRecordSource(kSurgeriesOfEpisode, {Label1->text()});
+        Data6->setRecordSource(kSurgeriesOfEpisode, {session.identifierText()});
         Data6->refresh();
         if (Data6->recordset().recordCount() > 0) {
             // The slots show the first ten surgeries; the surgery grid lists them all.
@@ -1261,7 +1229,7 @@ void kezdo::olvasdata3t()
         }
     }
     loaded->form = episodeForm(*this);
-    loadedEpisode = std::move(loaded);
+    session.setLoaded(std::move(loaded));
 }
 
 void kezdo::showWalkCount()
@@ -1270,8 +1238,8 @@ void kezdo::showWalkCount()
     // counted; the record set puts its count right when the walk meets an
     // end, and the count beside the position follows it.
     const int episodes = Data3->recordset().recordCount();
-    if (leadingNumber(Label8->text()) != episodes)
-        Label8->setText(QString::number(episodes));
+    if (session.walkCount() != episodes)
+        session.setWalkCount(episodes);
 }
 
 int kezdo::pointItemsAtFirstEpisode()
@@ -1290,18 +1258,16 @@ void kezdo::tete_Click()
 {
     if (ward)
         return ward->tete_Click();
-    konvOnShow = QVariant();
+    session.setUpReview();
+    session.dropKonv();
     uresit();
-    aktpoz = 1;
     const int episodes = pointItemsAtFirstEpisode();
     DBCombo1->show();
     SSPanel22->setCaption(QString());
-    session.setUpReview();
     SSFrame1->show();
     SSCommand15->show();
     SSCommand16->show();
-    Label7->setText(QStringLiteral("1"));
-    Label8->setText(QString::number(episodes));
+    session.setWalk(1, episodes);
     Label7->show();
     Label8->show();
     SSCommand23->show();
@@ -1327,16 +1293,16 @@ void kezdo::SSCommand15_Click()
 {
     if (ward)
         return ward->SSCommand15_Click();
-    --aktpoz;
-    if (aktpoz == 0) {
+    const int position = session.walkPosition() - 1;
+    if (position <= 0) {
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
-        aktpoz = 1;
+        session.setWalkPosition(1);
         return;
     }
     auto& rs = Data3->recordset();
     if (rs.recordCount() > 0)
         rs.movePrevious();
-    Label7->setText(QString::number(aktpoz));
+    session.setWalkPosition(position);
     showWalkCount();
     olvasdata3t();
     markStoredByIdentifier();
@@ -1347,18 +1313,17 @@ void kezdo::SSCommand16_Click()
 {
     if (ward)
         return ward->SSCommand16_Click();
-    ++aktpoz;
-    const int count = int(leadingNumber(Label8->text()));
-    if (count < aktpoz) {
+    const int position = session.walkPosition() + 1;
+    const int count = session.walkCount();
+    if (count < position) {
         platform::msgBox(QStringLiteral("Adatbázis vége!"), platform::OkOnly);
-        aktpoz = count;
+        session.setWalkPosition(count);
         return;
     }
     auto& rs = Data3->recordset();
-    if (rs.recordCount() > 0) {
+    if (rs.recordCount() > 0)
         rs.moveNext();
-        Label7->setText(QString::number(aktpoz));
-    }
+    session.setWalkPosition(position);
     showWalkCount();
     olvasdata3t();
     markStoredByIdentifier();
@@ -1391,8 +1356,7 @@ void kezdo::SSCommand26_Click()
         probe.refresh();
         if (probe.recordset().recordCount() == 0 || !startFoundWalk(Data3, source, blank, wanted))
             return;
-        aktpoz = 1;
-        Label7->setText(QStringLiteral("1"));
+        session.setWalkPosition(1);
         olvasdata3t();
         markStoredByIdentifier();
         return;
@@ -1423,7 +1387,7 @@ void kezdo::SSCommand26_Click()
             return;
         takeKonvRow();
     }
-    Label7->setText(QString::number(Data10->recordset().absolutePosition()));
+    session.setWalkPosition(Data10->recordset().absolutePosition());
 }
 
 // Points the connection at what the find selects (everything for a blank
@@ -1438,8 +1402,7 @@ bool kezdo::startFoundWalk(platform::db::DataConnection* conn, const QString& so
     if (rs.recordCount() == 0)
         return false;
     rs.moveLast();
-    rekszam = rs.recordCount();
-    Label8->setText(QString::number(rekszam));
+    session.setWalkCount(rs.recordCount());
     rs.moveFirst();
     return true;
 }
@@ -1466,7 +1429,7 @@ void kezdo::showKonvHeader(const episode::KonvFormFields& f)
     MaskEdBox2->showStored(f.maskEdBox2);
     MaskEdBox3->showStored(f.maskEdBox3);
     MaskEdBox4->showStored(f.maskEdBox4);
-    SSCheck1->setChecked(f.ssCheck1);
+    session.markStored(f.ssCheck1);
     SSCheck1->setVisible(f.ssCheck1);
     // A ward code equal to the one before changes no text and looks nothing
     // up: the care type and the panel are this record's all the same.

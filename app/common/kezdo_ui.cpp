@@ -103,13 +103,10 @@ platform::SSFrame* frame(QWidget* parent, const char* name, const QString& text,
 {
     auto* f = named(new platform::SSFrame(text, parent), name);
     f->setGeometry(geometry);
-    f->setAutoFillBackground(true);
-    const QString border = overlay ? QStringLiteral("2px solid #4a5f7f") : QStringLiteral("1px solid #9aa6b8");
-    const QString back = overlay ? QStringLiteral("#e9edf3") : QStringLiteral("palette(window)");
-    f->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: %2; border-radius: 4px; margin-top: 10px;"
-                                    " background-color: %3; font-weight: bold; }"
-                                    "QGroupBox#%1::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }")
-                         .arg(f->objectName(), border, back));
+    if (overlay)
+        f->setBorder(QColor(0x4a, 0x5f, 0x7f), 2, QColor(0xe9, 0xed, 0xf3));
+    else
+        f->setBorder(QColor(0x9a, 0xa6, 0xb8), 1, f->palette().color(QPalette::Window));
     return f;
 }
 
@@ -117,6 +114,8 @@ platform::DBGrid* grid(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* g = named(new platform::DBGrid(parent), name);
     g->setGeometry(geometry);
+    // A question over the window leaves the grids as they are on screen.
+    g->keepLookWhenInactive();
     return g;
 }
 

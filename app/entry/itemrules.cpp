@@ -4,6 +4,8 @@
 #include "app/entry/slots.h"
 #include "platform/ui/msgbox.h"
 
+#include <QStringList>
+
 namespace entry {
 
 const std::array<ItemTabInfo, kItemTabCount>& itemTabs()
@@ -143,6 +145,26 @@ QString sameSurgeryCode(const QString& a, const QString& b)
 BoundQuery surgeryItemsQuery(const QString& azonosito, const QString& mkod)
 {
     return {QStringLiteral("select * from Ráfkódok where Azonosito = ? and ") + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?")), {azonosito, mkod}};
+}
+
+BoundQuery entryItemsQuery(const episode::EntryItems& items, const std::optional<QString>& mkod)
+{
+    // No item yet: a query that finds no row by its key, and so never
+    // reads the table.
+    if (items.isEmpty())
+        return {QStringLiteral("select * from Ráfkódok where rowid = 0 and rowid = 1"), {}};
+    QStringList rows;
+    QVariantList params;
+    for (const episode::EntryItem& item : items) {
+        rows << QStringLiteral("(rowid = ? and Azonosito = ? and Rkod is ? and Rmen is ?)");
+        params << item.rowid << item.azonosito << item.rkod << item.rmen;
+    }
+    QString sql = QStringLiteral("select * from Ráfkódok where (") + rows.join(QStringLiteral(" or ")) + u')';
+    if (mkod) {
+        sql += QStringLiteral(" and ") + sameSurgeryCode(QStringLiteral("Mkod"), QStringLiteral("?"));
+        params << *mkod;
+    }
+    return {sql + QStringLiteral(" order by rowid"), params};
 }
 
 BoundQuery duplicateItemsQuery(const QString& rkod, const QString& azonB, const QString& azonosito)

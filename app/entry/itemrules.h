@@ -7,6 +7,7 @@
 // (kezdo_items.cpp) and the store (itemstore.h) call them.
 #pragma once
 
+#include "app/common/entryitem.h"
 #include "platform/ui/msgbox.h"
 
 #include <QDate>
@@ -103,6 +104,11 @@ BoundQuery exactCodeQuery(const ItemTabInfo& tab, const QString& code);
 // The items of one episode, or of one surgery of it.
 BoundQuery episodeItemsQuery(const QString& azonosito);
 BoundQuery surgeryItemsQuery(const QString& azonosito, const QString& mkod);
+// The item rows an open entry stored, each while it is still the row it
+// stored, in stored order; with `mkod`, only those of that surgery. Nothing
+// else booked under the entry's identifier (another episode's, another
+// entry's) is among them.
+BoundQuery entryItemsQuery(const episode::EntryItems& items, const std::optional<QString>& mkod = std::nullopt);
 // The SQL condition that two surgery codes (SQL expressions) are the same
 // code: a converted record's surgery codes are stored padded to their
 // field's width, and the clerk may type the same code without the blanks,

@@ -208,11 +208,11 @@ void kezdo::slotCode_GotFocus(int k)
     entry::sotet(*this, k);
     Label19->setText(entry::slotDigit(k));
     // The items of the surgery the slot holds, found by its code as typed;
-    // a new entry's own only.
-    if (listsItemsOf(Label1->text()))
-        entry::showSurgeryItems(*Data8, Label1->text(), slotCode(k)->text());
+    // a new entry's own only, whatever else its identifier holds.
+    if (session.entersNewEpisode())
+        entry::setQuery(*Data8, entry::entryItemsQuery(session.entryItems(), slotCode(k)->text()));
     else
-        showItemsOf(Label1->text());
+        entry::showSurgeryItems(*Data8, session.identifierText(), slotCode(k)->text());
 }
 
 void kezdo::slotCode_KeyDown(int k, int& keyCode, int shift)
@@ -415,33 +415,47 @@ void kezdo::addItem(int t)
     const Tab tab = tabOf(*this, t);
     WindowSlotView slotView(*this);
     entry::AddForm form;
-    form.azonosito = Label1->text();
     form.codeText = tab.code->text();
     form.quantityText = tab.quantityText->text();
-    // An episode typed by hand in processing mode books its items as typed.
-    form.convertedRecord = showsConvertedRecord();
     form.admissionDate = MaskEdBox1->text();
     form.today = platform::Clock::today();
     describeEntry(form);
-    if (!form.newEpisode && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
-        form.slotRows = loadedEpisode->slotRows;
+    const std::shared_ptr<episode::LoadedEpisode> loaded = session.loaded();
+    if (!form.newEpisode && loaded && loaded->form.identifier == form.azonosito)
+        form.slotRows = loaded->slotRows;
     // A failed write leaves code and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
     int waitingSlot = -1;
-    if (!runDataAction([&] {
-            outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added,
-                                     &waitingSlot);
-        })
-        || outcome != entry::AddOutcome::Stored)
+    const bool stored = runDataAction([&] {
+        outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added,
+                                 &waitingSlot);
+    }) && outcome == entry::AddOutcome::Stored;
+    if (stored)
+        keepEntryItem(form, added);
+    listEntryItemsAfterAdd(form, stored);
+    if (!stored)
         return;
-    keepEntryItem(form, added);
-    if (!form.newEpisode && waitingSlot >= 0 && loadedEpisode && loadedEpisode->form.identifier == form.azonosito)
-        loadedEpisode->slotItems.append({waitingSlot, added});
+    if (!form.newEpisode && waitingSlot >= 0 && loaded && loaded->form.identifier == form.azonosito)
+        loaded->slotItems.append({waitingSlot, added});
     tab.code->clear();
     tab.quantityText->clear();
     tab.quantity->setText(QString());
     focusIfPossible(tab.code);
+}
+
+void kezdo::listEntryItemsAfterAdd(const entry::AddForm& form, bool stored)
+{
+    // The add points the grid at whatever its identifier holds; a new
+    // entry's grid lists its own rows only, the one just stored selected.
+    if (!form.newEpisode)
+        return;
+    const entry::BoundQuery own = entry::entryItemsQuery(session.entryItems());
+    if (Data8->recordSource() == own.sql && Data8->recordSourceParams() == own.params && !stored)
+        return;
+    showEntryItems();
+    if (stored && Data8->recordset().recordCount() > 0)
+        Data8->recordset().moveLast();
 }
 
 namespace {
@@ -460,8 +474,15 @@ void kezdo::SSCommand24_Click()
 {
     // A refused delete leaves the items grid as it was: the set keeps its
     // rows and its selected row when nothing was deleted.
-    const std::optional<episode::EpisodeOnShow> onShow = storedOnShow();
-    gate::tell(entry::deleteSelectedItem(*Data8, !entersNewEpisode() ? &onShow : nullptr, deleteConfirmed));
+    const std::optional<episode::EpisodeOnShow> onShow = session.episodeOnShow();
+    const bool newEntry = session.entersNewEpisode();
+    auto& rs = Data8->recordset();
+    const qint64 selected = rs.hasCurrent() ? rs.bookmark().toLongLong() : 0;
+    const gate::Outcome outcome = entry::deleteSelectedItem(*Data8, !newEntry ? &onShow : nullptr, deleteConfirmed);
+    gate::tell(outcome);
+    // A row the entry deleted is none of its rows any more.
+    if (newEntry && outcome.done())
+        session.dropEntryItem(selected);
 }
 
 // ---- code search -------------------------------------------------------------
@@ -617,9 +638,9 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
     if (keyCode == kF8) {
         // A refused delete leaves the surgeries and the form as they were:
         // the rolled-back delete puts the surgery back where it stood.
-        const std::optional<episode::EpisodeOnShow> onShow = storedOnShow();
-        const gate::Outcome outcome =
-            entry::deleteSelectedSurgery(*Data6, *Data8, Label1->text(), &onShow, deleteConfirmed);
+        const std::optional<episode::EpisodeOnShow> onShow = session.episodeOnShow();
+        const QString id = session.identifierText();
+        const gate::Outcome outcome = entry::deleteSelectedSurgery(*Data6, *Data8, id, &onShow, deleteConfirmed);
         gate::tell(outcome);
         if (outcome.done()) {
             DBGrid4->hide();
@@ -632,9 +653,9 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
             gate::afterCommit([&] {
                 readable = false;
                 auto& episodes = Data3->recordset();
-                found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == Label1->text();
+                found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == id;
                 if (!found)
-                    found = episodes.findFirst(QStringLiteral("Azonosito = ?"), {Label1->text().toLongLong()});
+                    found = episodes.findFirst(QStringLiteral("Azonosito = ?"), {id.toLongLong()});
                 readable = true;
                 // A find that misses leaves the walk on some other episode:
                 // the form is never filled from that one.

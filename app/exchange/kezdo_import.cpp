@@ -79,7 +79,7 @@ void kezdo::kesz_Click()
     if (g_importRunning)
         return;
     SSCheck3->setChecked(true);
-    SSCheck1->setChecked(false);
+    session.markStored(false);
     SSFrame3->show();
     SSFrame3->raise();
     mentettkonyvtar = QDir::currentPath();
@@ -128,8 +128,9 @@ void kezdo::SSCommand12_Click()
     SSFrame1->setEnabled(false);
 
     const qint64 count = run.shape().recordCount;
-    aktpoz = 1;
-    rekszam = int(count);
+    // The walk counts the records read; its count label shows the run's
+    // total as the import shows it.
+    session.setWalk(1, int(count));
     Label8->setText(QStringLiteral(" / ") + QString::number(count));
     SSFrame3->hide();
     SSFrame4->show();
@@ -153,7 +154,6 @@ void kezdo::SSCommand12_Click()
         sinceYield.start();
         bool first = true;
         auto step = [&](qint64 position) {
-            aktpoz = int(position);
             if (first || sinceYield.elapsed() >= kYieldMs) {
                 first = false;
                 showProgress(position);
@@ -174,10 +174,9 @@ void kezdo::SSCommand12_Click()
     }
     const bool done = outcome.status == exchange::TlvImportOutcome::Status::Done;
     showProgress(outcome.read);
-    if (done) {
-        aktpoz = rekszam + 1;
+    session.setWalkPosition(done ? int(count) + 1 : int(outcome.read));
+    if (done)
         Data1->refresh();
-    }
     restoreFolder();
     showBoxes(exchange::tlvImportMessages(outcome, path));
 

@@ -14,12 +14,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QTranslator>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -61,12 +66,23 @@ private:
 // their items do not fit (never, in this window), get a drawn arrow. The
 // style's own are picture files, and the first picture file read loads
 // every image-format plugin, before the window is on the screen.
+//
+// The icons of the message boxes and their buttons come from the desktop's
+// icon theme, looked up (its index files read) each time a box is made: the
+// style keeps each once found, and finds them after the window's first
+// paint (warmBoxIcons), so that no question waits for them.
 class ShellStyle : public QProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
     {
-        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
-            return QProxyStyle::standardIcon(icon, option, widget);
+        if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton) {
+            if (!kept(icon))
+                return QProxyStyle::standardIcon(icon, option, widget);
+            auto found = m_boxIcons.find(icon);
+            if (found == m_boxIcons.end())
+                found = m_boxIcons.insert(icon, QProxyStyle::standardIcon(icon, option, widget));
+            return *found;
+        }
         QPixmap pm(16, 16);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
@@ -81,6 +97,53 @@ public:
         p.end();
         return QIcon(pm);
     }
+
+    // Finds the boxes' icons and draws them at the sizes the boxes show.
+    void warmBoxIcons() const
+    {
+        const int boxSize = pixelMetric(PM_MessageBoxIconSize);
+        const int buttonSize = pixelMetric(PM_ButtonIconSize);
+        for (StandardPixmap icon : kBoxIcons)
+            (void)standardIcon(icon, nullptr, nullptr).pixmap(icon <= SP_MessageBoxQuestion ? boxSize : buttonSize);
+    }
+
+private:
+    static constexpr StandardPixmap kBoxIcons[] = {
+        SP_MessageBoxInformation, SP_MessageBoxWarning, SP_MessageBoxCritical, SP_MessageBoxQuestion,
+        SP_DialogOkButton,        SP_DialogCancelButton, SP_DialogYesButton,   SP_DialogNoButton,
+        SP_DialogAbortButton,     SP_DialogRetryButton,  SP_DialogIgnoreButton};
+    static bool kept(StandardPixmap icon)
+    {
+        return std::find(std::begin(kBoxIcons), std::end(kBoxIcons), icon) != std::end(kBoxIcons);
+    }
+    mutable QHash<int, QIcon> m_boxIcons;
+};
+
+// Runs `work` once, after the first paint of `window`.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> work) : QObject(window), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_posted) {
+            m_posted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_work();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_work;
+    bool m_posted = false;
 };
 
 } // namespace
@@ -92,7 +155,8 @@ int runProgram(const ProgramInfo& info, int argc, char** argv)
     // session bus.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     Application app(argc, argv);
-    QApplication::setStyle(new ShellStyle);
+    auto* style = new ShellStyle;
+    QApplication::setStyle(style);
     QApplication::setApplicationName(info.name);
     ProgramInfo::setCurrent(info);
     platform::setDefaultMsgBoxTitle(info.name);
@@ -121,6 +185,7 @@ int runProgram(const ProgramInfo& info, int argc, char** argv)
 
     try {
         kezdo window(info);
+        new AfterFirstPaint(&window, [style] { style->warmBoxIcons(); });
         window.show();
         // The first activation may already have ended the program (a second
         // instance, unsuitable regional formats).

@@ -147,8 +147,8 @@ void WardMain::fel_Click()
     setSource(w.Data12, QStringLiteral("select * from Diagnos order by kod"));
 
     w.SSCheck3->setChecked(false);
-    w.SSCheck1->setChecked(false);
-    w.konvOnShow = QVariant();
+    w.session.markStored(false);
+    w.session.dropKonv();
     // Manual entry adds a new episode, whatever review left on the button.
     w.session.setUpManual();
 
@@ -157,7 +157,7 @@ void WardMain::fel_Click()
     w.Label6->hide();
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
-    w.showItemsOf(QString::number(storeOf(w).nextIdentifier()));
+    w.showEntryItems();
     w.SSFrame1->show();
     for (QWidget* c : std::initializer_list<QWidget*>{w.Text12, w.SSCommand10, w.SSCommand8, w.SSCommand9,
                                                       w.SSCommand15, w.SSCommand16, w.SSCommand25, w.SSFrame7})
@@ -175,29 +175,27 @@ void WardMain::fel_Click()
     // No item is booked under the next identifier: items left by an entry
     // that never ended, or booked by another program's open entry, are no
     // part of this episode.
-    w.Label1->setText(QString::number(storeOf(w).nextIdentifier()));
-    w.showItemsOf(w.Label1->text());
+    w.session.showIdentifier(storeOf(w).nextIdentifier());
+    w.showOnShowItems();
     w.SSCommand14->show();
 }
 
 void WardMain::tete_Click()
 {
-    w.konvOnShow = QVariant();
-    w.aktpoz = 1;
+    w.session.setUpReview();
+    w.session.dropKonv();
     // An empty selection (a find that met nothing) leaves the form as it
     // was, the items of the episode on show included.
     const int episodes = w.Data3->recordset().recordCount() > 0 ? w.pointItemsAtFirstEpisode() : 0;
     w.DBCombo1->show();
-    w.session.setUpReview();
     w.SSFrame1->show();
     w.SSCommand15->show();
     w.SSCommand16->show();
     w.SSCommand25->show();
     for (QWidget* c : std::initializer_list<QWidget*>{w.SSCommand8, w.SSCommand9, w.SSCommand10, w.Text12})
         c->hide();
-    w.Label7->setText(QStringLiteral("1"));
     // The selection Data3 holds now: everything, or what a find left.
-    w.Label8->setText(QString::number(episodes));
+    w.session.setWalk(1, episodes);
     w.Label7->show();
     w.Label8->show();
     w.olvasdata3t();
@@ -214,13 +212,13 @@ void WardMain::tete_Click()
 
 void WardMain::feldolg_Click()
 {
-    w.konvOnShow = QVariant();
+    w.session.dropKonv();
     setSource(w.Data10, episode::kUnprocessedKonv);
     // Processing adds new episodes, whatever review left on the button.
     w.session.setUpProcessing();
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
-    w.showItemsOf(QString::number(storeOf(w).nextIdentifier()));
+    w.showEntryItems();
     w.SSFrame1->show();
 
     for (QWidget* c : std::initializer_list<QWidget*>{w.SSCommand8, w.SSCommand25, w.SSCommand9, w.SSCommand10,
@@ -237,7 +235,6 @@ void WardMain::feldolg_Click()
     w.Text11->clear();
     w.Label6->show();
     w.Label6->clear();
-    w.Label7->setText(QString::number(w.aktpoz));
     w.Label7->show();
     w.Label8->show();
 
@@ -258,15 +255,14 @@ void WardMain::feldolg_Click()
         return;
     }
     rs.moveLast();
-    w.rekszam = rs.recordCount();
-    w.Label8->setText(QString::number(w.rekszam));
+    w.session.setWalkCount(rs.recordCount());
     rs.moveFirst();
 
     // As in manual entry, no item is booked under the next identifier.
-    w.Label1->setText(QString::number(storeOf(w).nextIdentifier()));
-    w.showItemsOf(w.Label1->text());
+    w.session.startEntry(storeOf(w).nextIdentifier());
+    w.showOnShowItems();
     takeKonvRow();
-    w.Label7->setText(QString::number(rs.absolutePosition()));
+    w.session.setWalkPosition(rs.absolutePosition());
 }
 
 void WardMain::takeKonvRow()
@@ -274,24 +270,23 @@ void WardMain::takeKonvRow()
     auto& rs = w.Data10->recordset();
     if (!rs.hasCurrent())
         return;
-    w.startNewEntry();
-    w.konvOnShow = rs.bookmark();
-    w.konvShown = std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs));
+    w.session.restartEntry();
+    w.session.takeKonv(rs.bookmark(), std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs)));
     w.showWardBoxFor(true);
     // Only the header: items, ward sign and examination flag stay as shown.
-    const episode::KonvFormFields f = episode::mapKonv(*w.konvShown);
+    const episode::KonvFormFields f = episode::mapKonv(*w.session.konvRecord());
     w.showKonvHeader(f);
     // After a save the record on show is a new episode: the next free
     // identifier with its own items, never the one just stored.
-    const QString next = QString::number(storeOf(w).nextIdentifier());
-    if (w.Label1->text() != next) {
-        w.Label1->setText(next);
-        w.showItemsOf(next);
+    const qint64 next = storeOf(w).nextIdentifier();
+    if (w.session.identifier() != next) {
+        w.session.showIdentifier(next);
+        w.showOnShowItems();
     }
     w.markStoredByIdentifier();
     // A record already processed is stored: its box shows it ticked.
-    if (w.konvShown->feldolgozva)
-        w.SSCheck1->setChecked(true);
+    if (w.session.konvRecord()->feldolgozva)
+        w.session.markStored(true);
 }
 
 void WardMain::SSCommand14_Click()
@@ -303,41 +298,40 @@ void WardMain::SSCommand14_Click()
         return;
     if (!w.forgetUnsavedItems())
         return;
-    w.SSCheck1->setChecked(false);
+    w.session.markStored(false);
     w.uresit();
 
     if (w.session.mode() != episode::Mode::Manual) {
         auto& rs = w.Data10->recordset();
         if (rs.recordCount() == 0) {
-            w.Label7->setText(QString::number(rs.absolutePosition()));
+            w.session.setWalkPosition(rs.absolutePosition());
             // Nothing left to take: the next episode is typed by hand.
-            w.konvOnShow = QVariant();
+            w.session.dropKonv();
             w.showWardBoxFor(false);
             platform::msgBox(QStringLiteral("Nincs konvertált adat!"), platform::OkOnly);
         } else {
             rs.moveLast();
-            w.rekszam = rs.recordCount();
-            w.Label8->setText(QString::number(w.rekszam));
+            w.session.setWalkCount(rs.recordCount());
             rs.moveFirst();
             takeKonvRow();
-            w.Label7->setText(QString::number(rs.absolutePosition()));
+            w.session.setWalkPosition(rs.absolutePosition());
         }
     }
-    w.showItemsOf(w.Label1->text());
+    w.showOnShowItems();
 }
 
 void WardMain::SSCommand15_Click()
 {
-    --w.aktpoz;
-    if (w.aktpoz <= 0) {
+    const int position = w.session.walkPosition() - 1;
+    if (position <= 0) {
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
-        w.aktpoz = 1;
+        w.session.setWalkPosition(1);
         return;
     }
     auto& rs = w.Data3->recordset();
     if (rs.recordCount() > 0)
         rs.movePrevious();
-    w.Label7->setText(QString::number(w.aktpoz));
+    w.session.setWalkPosition(position);
     w.showWalkCount();
     w.olvasdata3t();
     w.markStoredByIdentifier();
@@ -345,17 +339,17 @@ void WardMain::SSCommand15_Click()
 
 void WardMain::SSCommand16_Click()
 {
-    ++w.aktpoz;
-    const int count = w.Label8->text().trimmed().toInt();
+    const int position = w.session.walkPosition() + 1;
+    const int count = w.session.walkCount();
     auto& rs = w.Data3->recordset();
     // A find that selected nothing leaves no row to step to.
-    if (count < w.aktpoz || rs.recordCount() < w.aktpoz) {
+    if (count < position || rs.recordCount() < position) {
         platform::msgBox(QStringLiteral("Adatbázis vége!"), platform::OkOnly);
-        w.aktpoz = std::max(1, std::min(count, rs.recordCount()));
+        w.session.setWalkPosition(std::max(1, std::min(count, rs.recordCount())));
         return;
     }
     rs.moveNext();
-    w.Label7->setText(QString::number(w.aktpoz));
+    w.session.setWalkPosition(position);
     w.showWalkCount();
     w.olvasdata3t();
     w.markStoredByIdentifier();
@@ -409,7 +403,7 @@ void WardMain::SSCommand1_Click()
                 QString refusal;
                 if (!w.konvStillAsShown(&refusal))
                     throw episode::SaveError(refusal);
-                konv = *w.konvShown;
+                konv = *w.session.konvRecord();
                 // The question is asked only of a save the files let
                 // through: a file another program holds is waited for once,
                 // here, and refused (by the click's data action) unasked.
@@ -420,10 +414,10 @@ void WardMain::SSCommand1_Click()
                 // identifier and the record's mark are stored together.
                 const episode::Message q = episode::anotherWardQuestion();
                 const bool anotherWard = platform::msgBox(q.text, q.style, q.title) == MsgResult::Yes;
-                mark = episode::KonvMark{w.konvOnShow, !anotherWard, *w.konvShown};
+                mark = episode::KonvMark{w.session.konvKey(), !anotherWard, *w.session.konvRecord()};
             }
-            given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark, w.entryItems,
-                                  w.entryReserved, nullptr, &stored);
+            given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark,
+                                  w.session.entryItems(), w.session.entryReserved(), nullptr, &stored);
         }
     } catch (const episode::SaveError& e) {
         platform::msgBox(QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n") + e.message(),
@@ -439,7 +433,7 @@ void WardMain::SSCommand1_Click()
     if (plan.step != ward::SaveStep::Modify)
         gate::afterCommit([this] { w.refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
-    w.SSCheck1->setChecked(true);
+    w.session.markStored(true);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (plan.step != ward::SaveStep::Modify && form.mode == episode::Mode::Processing)
         w.SSCheck1->show();
@@ -581,11 +575,8 @@ void WardMain::addItem(int t)
 {
     const Tab tb = tab(t);
     entry::AddForm form;
-    form.azonosito = w.Label1->text();
     form.codeText = tb.code->text();
     form.quantityText = tb.quantityText->text();
-    // An episode typed by hand in processing mode books its items as typed.
-    form.convertedRecord = w.showsConvertedRecord();
     form.admissionDate = w.MaskEdBox1->text();
     form.today = platform::Clock::today();
     w.describeEntry(form);
@@ -596,12 +587,14 @@ void WardMain::addItem(int t)
     // and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
-    if (!runDataAction([&] {
-            outcome = entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, &added);
-        })
-        || outcome != entry::AddOutcome::Stored)
+    const bool stored = runDataAction([&] {
+        outcome = entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, &added);
+    }) && outcome == entry::AddOutcome::Stored;
+    if (stored)
+        w.keepEntryItem(form, added);
+    w.listEntryItemsAfterAdd(form, stored);
+    if (!stored)
         return;
-    w.keepEntryItem(form, added);
     tb.code->clear();
     tb.quantityText->clear();
     tb.quantity->setText(QString());

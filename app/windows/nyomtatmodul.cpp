@@ -373,7 +373,7 @@ void tanusitvanynyom(kezdo& w)
 {
     const bool ward = w.program().isWard();
     const certificate::Variant& variant = ward ? certificate::Variant::ward() : certificate::Variant::surgical();
-    const QString id = w.Label1->text().trimmed();
+    const QString id = w.session.identifierText();
     certificate::Data d;
 
     // The episode, its items, its institution and its ward are read as one
@@ -381,7 +381,7 @@ void tanusitvanynyom(kezdo& w)
     // one on show: never another patient's stored there meanwhile, nor a
     // header of one episode with the items of another.
     platform::db::Database& entered = *w.enteredData();
-    const std::optional<episode::EpisodeOnShow> onShow = w.storedOnShow();
+    const std::optional<episode::EpisodeOnShow> onShow = w.session.episodeOnShow();
     QString refusal;
     {
         platform::db::Database::ReadTransaction read(entered);

@@ -314,6 +314,9 @@ public:
     ~Recordset() override;
 
     int recordCount() const;
+    // The number of rows, or `limit` when the set has at least that many:
+    // a grid hands its first rows over without counting a large set whole.
+    int recordCountUpTo(int limit) const;
     // Zero-based position of the current row; -1 when there is none.
     int absolutePosition() const;
     void setAbsolutePosition(int position); // out of range: DbError

@@ -294,6 +294,10 @@ struct Recordset::Private : Database::WriteWatcher {
     mutable QVariantList tailInner;         // the same of tail.back()
     mutable bool complete = false;
     mutable int total = -1;                 // rows of the set; -1 while not asked
+    // The first rows counted without counting the set whole (a grid's first
+    // batch): so many rows stand, and no more when `firstRowsAll`.
+    mutable int firstRows = -1;
+    mutable bool firstRowsAll = false;
     mutable quint64 countStamp = 0;         // the file's data stamp when it was asked
     // Without terms the stored order. Not seekable: the order says something
     // a seek cannot follow, and the first need reads every key at once.
@@ -306,6 +310,9 @@ struct Recordset::Private : Database::WriteWatcher {
     QVariantList firstParams;               // its parameters before the limit
     QString countSql;
     QVariantList countParams;
+    // The count of the first rows only: its parameters end before the limit.
+    QString cappedCountSql;
+    QVariantList cappedCountParams;
     std::unique_ptr<Statement> fetch;       // a kept row by its key alone
     // A kept row by its key, only while it still meets the set's selection:
     // a key that SQLite gave to another row after its own was deleted (an
@@ -426,6 +433,7 @@ struct Recordset::Private : Database::WriteWatcher {
             return;
         if (ids.empty() && tail.empty() && (pos <= 0 || onDeleted)) {
             total = -1;
+            firstRows = -1;
             return;
         }
         readAllKeys();
@@ -609,8 +617,10 @@ struct Recordset::Private : Database::WriteWatcher {
         // asked again once another program has written, as it is after a
         // write of this one (beforeWrite).
         if (total >= 0 && ids.empty() && tail.empty() && (pos <= 0 || onDeleted)
-            && db->dataStamp() != countStamp)
+            && db->dataStamp() != countStamp) {
             total = -1;
+            firstRows = -1;
+        }
         if (total < 0) {
             countStamp = db->dataStamp();
             Statement s(*db, countSql);
@@ -621,6 +631,28 @@ struct Recordset::Private : Database::WriteWatcher {
                 total = std::max(total, int(ids.size()) + 1);
         }
         return total;
+    }
+
+    // The rows of the set, but no more than `limit`: a count already known
+    // or complete answers; otherwise the engine counts the first rows of the
+    // selection, reading no key into the set.
+    int countUpTo(int limit) const
+    {
+        if (!keyset || complete || total >= 0)
+            return std::min(count(), limit);
+        if (firstRows >= 0 && (limit <= firstRows || firstRowsAll))
+            return std::min(firstRows, limit);
+        QVariantList bound = cappedCountParams;
+        bound << limit;
+        Statement s(*db, cappedCountSql);
+        s.bindAll(bound);
+        int counted = s.step() ? int(s.columnInt64(0)) : 0;
+        // Keys read before another program removed rows stay in the set.
+        if (!ids.empty())
+            counted = std::min(limit, std::max(counted, int(ids.size()) + 1));
+        firstRows = counted;
+        firstRowsAll = counted < limit;
+        return counted;
     }
 
     // Whether the set has a row at `index`, reading no more than it must.
@@ -636,6 +668,12 @@ struct Recordset::Private : Database::WriteWatcher {
             return false;
         if (total >= 0)
             return index < total;
+        if (firstRows >= 0) {
+            if (index < firstRows)
+                return true;
+            if (firstRowsAll)
+                return false;
+        }
         readKeysTo(index);
         return index < int(ids.size());
     }
@@ -958,6 +996,14 @@ std::unique_ptr<Recordset::Private> Recordset::build(const std::shared_ptr<Datab
             counting += QStringLiteral(" WHERE (%1)").arg(plan.whereText);
         d->countParams = params;
         d->countSql = db->translate(counting, &d->countParams);
+        QString capped = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1").arg(dialect::quoteIdent(d->tableName));
+        if (!plan.whereText.isEmpty())
+            capped += QStringLiteral(" WHERE (%1)").arg(plan.whereText);
+        capped += QStringLiteral(" LIMIT ?)");
+        d->cappedCountParams = params;
+        d->cappedCountParams << 0;
+        d->cappedCountSql = db->translate(capped, &d->cappedCountParams);
+        d->cappedCountParams.removeLast();
         db->watchWrites(d.get());
         const QString fetchSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                                      .arg(selected.isEmpty() ? QStringLiteral("rowid") : selected.join(u','),
@@ -1014,6 +1060,11 @@ std::unique_ptr<Recordset> Recordset::open(std::shared_ptr<Database> db, const Q
 int Recordset::recordCount() const
 {
     return d->count();
+}
+
+int Recordset::recordCountUpTo(int limit) const
+{
+    return d->countUpTo(limit);
 }
 
 int Recordset::absolutePosition() const

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QValidator>
 
 namespace platform {
@@ -51,6 +52,44 @@ SSCheck::SSCheck(const QString& caption, QWidget* parent) : QCheckBox(caption, p
 
 SSFrame::SSFrame(QWidget* parent) : QGroupBox(parent) {}
 SSFrame::SSFrame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+void SSFrame::setBorder(const QColor& line, int width, const QColor& background)
+{
+    m_bordered = true;
+    m_line = line;
+    m_width = width;
+    m_background = background;
+    // The space above the border shows what lies under the frame.
+    setAutoFillBackground(false);
+    update();
+}
+
+void SSFrame::paintEvent(QPaintEvent* event)
+{
+    if (!m_bordered)
+        return QGroupBox::paintEvent(event);
+    QPainter p(this);
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // The caption sits past the corner, with 4 pixels clear either side.
+    const QRect captionBox(11 + m_width, 0, metrics.horizontalAdvance(title()) + 8, metrics.height());
+    const QRectF border = QRectF(rect().adjusted(0, kTitleMargin, 0, 0))
+                              .adjusted(m_width / 2.0, m_width / 2.0, -m_width / 2.0, -m_width / 2.0);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_background);
+    p.drawRoundedRect(border, 4, 4);
+    if (!title().isEmpty())
+        p.setClipRegion(QRegion(rect()) - QRegion(captionBox));
+    p.setPen(QPen(m_line, m_width));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(border, 4, 4);
+    p.setClipping(false);
+    p.setFont(bold);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(captionBox.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, title());
+}
 
 // ------------------------------------------------------------------ text boxes
 

@@ -58,6 +58,23 @@ public:
     explicit SSFrame(const QString& caption, QWidget* parent = nullptr);
     QString caption() const { return title(); }
     void setCaption(const QString& caption) { setTitle(caption); }
+
+    // The frame paints its own look: a rounded border of `width` pixels in
+    // `line`, starting kTitleMargin pixels down, filled with `background`,
+    // and its caption in bold over the border's top left. The controls in
+    // it keep the style of the program (a style sheet would put each of
+    // them under style-sheet styling).
+    void setBorder(const QColor& line, int width, const QColor& background);
+    static constexpr int kTitleMargin = 10;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bordered = false;
+    QColor m_line;
+    int m_width = 1;
+    QColor m_background;
 };
 
 // Text boxes take only what the files and printouts can carry: a box refuses,

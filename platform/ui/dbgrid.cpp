@@ -6,9 +6,12 @@
 
 #include <QHeaderView>
 #include <QSet>
+#include <QPalette>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -110,6 +113,8 @@ void RecordsetModel::load(bool quietly)
 {
     // The count is read before the reset begins: a refused one still ends
     // the reset, on no rows, and the view never stands on a reset half done.
+    // Only the first batch is handed over: a set of a million rows is not
+    // counted whole, nor laid out row by row in the row header, to be shown.
     int count = 0;
     std::optional<db::DbError> refused;
     if (m_connection && !m_dormant) {
@@ -120,7 +125,7 @@ void RecordsetModel::load(bool quietly)
         if (quietly)
             noWait.emplace();
         try {
-            count = m_connection->recordset().recordCount();
+            count = m_connection->recordset().recordCountUpTo(kBatch + 1);
         } catch (const db::DbError& e) {
             refused = e;
         }
@@ -130,7 +135,8 @@ void RecordsetModel::load(bool quietly)
     m_cellsRefused = false;
     m_countOwed = refused.has_value();
     resolveColumns();
-    m_rowCount = count;
+    m_allHanded = count <= kBatch;
+    m_rowCount = std::min(count, kBatch);
     endResetModel();
     if (!refused) {
         if (m_connection && !m_dormant)
@@ -263,7 +269,10 @@ void RecordsetModel::rowsEdited()
     m_rows.clear();
     if (m_dormant)
         return;
-    const int count = m_connection ? m_connection->recordset().recordCount() : 0;
+    const int counted = m_connection ? m_connection->recordset().recordCount() : 0;
+    // Rows not handed over yet stay so; an added row joins the end of the
+    // set, and is handed over when the rows before it all are.
+    const int count = m_allHanded ? counted : std::min(counted, m_rowCount);
     if (count > m_rowCount) {
         // An added row joins the end of the set.
         beginInsertRows({}, m_rowCount, count - 1);
@@ -284,6 +293,68 @@ void RecordsetModel::rowsEdited()
 int RecordsetModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_rowCount;
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_connection && !m_dormant && !m_countOwed && !m_allHanded;
+}
+
+void RecordsetModel::fetchMore(const QModelIndex& parent)
+{
+    // The view asks as it scrolls or lays out, as it paints: a held file is
+    // not waited for, and the rows come at a later look.
+    if (!canFetchMore(parent))
+        return;
+    const db::Database::NoWait fetching;
+    handOver(m_rowCount + kBatch, true);
+}
+
+void RecordsetModel::handOver(int rows)
+{
+    handOver(rows, false);
+}
+
+void RecordsetModel::handOver(int rows, bool ownRead)
+{
+    if (!m_connection || m_dormant || m_countOwed || m_allHanded || rows <= m_rowCount)
+        return;
+    int available = 0;
+    try {
+        available = m_connection->recordset().recordCountUpTo(rows + 1);
+    } catch (const db::DbError& e) {
+        if (ownRead)
+            ownReadRefused(e);
+        else
+            readRefused(e);
+        return;
+    }
+    m_allHanded = available <= rows;
+    const int count = std::min(available, rows);
+    if (count > m_rowCount) {
+        beginInsertRows({}, m_rowCount, count - 1);
+        m_rowCount = count;
+        endInsertRows();
+    } else if (count < m_rowCount) {
+        // Another program removed rows since they were handed over.
+        beginRemoveRows({}, count, m_rowCount - 1);
+        m_rowCount = count;
+        endRemoveRows();
+    }
+}
+
+void RecordsetModel::handOverAll()
+{
+    if (!m_connection || m_dormant || m_countOwed || m_allHanded)
+        return;
+    int count = 0;
+    try {
+        count = m_connection->recordset().recordCount();
+    } catch (const db::DbError& e) {
+        readRefused(e);
+        return;
+    }
+    handOver(std::max(count, m_rowCount + 1));
 }
 
 int RecordsetModel::columnCount(const QModelIndex& parent) const
@@ -398,7 +469,17 @@ void RecordsetModel::turnEnded()
     int count = 0;
     try {
         const db::Database::NoWait looking;
-        count = m_connection->recordset().recordCount();
+        // Of a set not handed over whole only the rows handed are looked at:
+        // whether they still all stand; the rest are counted as fetched.
+        const db::Recordset& rs = m_connection->recordset();
+        if (m_allHanded) {
+            count = rs.recordCount();
+        } else {
+            count = rs.recordCountUpTo(m_rowCount + 1);
+            if (count > m_rowCount)
+                return;
+            m_allHanded = true;
+        }
     } catch (const db::DbError& e) {
         ownReadRefused(e);
         return;
@@ -557,6 +638,11 @@ int DBGrid::row() const
             return -1;
         return connection->recordset().absolutePosition();
     }
+    if (m_catchUpQueued) {
+        // The rows up to the current one are still to be handed over.
+        db::Recordset& rs = m_model.connection()->recordset();
+        return rs.hasCurrent() ? rs.absolutePosition() : -1;
+    }
     const QModelIndex current = selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
@@ -588,6 +674,17 @@ void DBGrid::selectCurrentRecord()
     m_syncing = true;
     db::Recordset& rs = connection->recordset();
     const int position = rs.hasCurrent() ? rs.absolutePosition() : -1;
+    // A current row beyond the rows handed over brings them all up to it,
+    // once the event is over: a count's walk to the last row and back to
+    // the first hands over nothing.
+    if (position >= m_model.rowCount()) {
+        if (!m_catchUpQueued) {
+            m_catchUpQueued = true;
+            QMetaObject::invokeMethod(this, [this] { catchUp(); }, Qt::QueuedConnection);
+        }
+        m_syncing = false;
+        return;
+    }
     if (position >= 0 && position < m_model.rowCount()) {
         const int column = qMax(0, currentIndex().column());
         const QModelIndex index = m_model.index(position, column);
@@ -597,6 +694,19 @@ void DBGrid::selectCurrentRecord()
         selectionModel()->clear();
     }
     m_syncing = false;
+}
+
+void DBGrid::catchUp()
+{
+    m_catchUpQueued = false;
+    db::DataConnection* connection = m_model.connection();
+    if (!connection || m_model.dormant() || m_model.countOwed())
+        return;
+    db::Recordset& rs = connection->recordset();
+    const int position = rs.hasCurrent() ? rs.absolutePosition() : -1;
+    if (position >= m_model.rowCount())
+        m_model.handOver(position + 1);
+    selectCurrentRecord();
 }
 
 void DBGrid::selectionMoved(const QModelIndex& current)
@@ -614,6 +724,9 @@ void DBGrid::selectionMoved(const QModelIndex& current)
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
     emit KeyDown(legacyKeyCode(event->key()), legacyShift(event->modifiers()));
+    // Ctrl+End goes to the last row of the set, not of the rows handed over.
+    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier))
+        m_model.handOverAll();
     QTableView::keyPressEvent(event);
 }
 
@@ -630,6 +743,28 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton
         && (m_dblClickAnywhere || indexAt(event->position().toPoint()).isValid()))
         emit DblClick();
+}
+
+void DBGrid::keepLookWhenInactive()
+{
+    QPalette p = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        p.setBrush(QPalette::Inactive, r, p.brush(QPalette::Active, r));
+    }
+    setPalette(p);
+    m_sameLookInactive = true;
+}
+
+bool DBGrid::viewportEvent(QEvent* event)
+{
+    // An item view paints its rows again when its window's activation
+    // changes, for the selection colour of the other colour group; with one
+    // look for both there is nothing to paint.
+    const QEvent::Type type = event->type();
+    if (m_sameLookInactive && (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate))
+        return QAbstractScrollArea::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 bool DBGrid::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,8 @@
 // Data-bound grid: a table view over a data connection's record set.
 //
 // Rows are fetched on demand through Recordset::valuesAt for the rows the view
-// shows; the row count is read once per refresh. The grid's selected row IS
+// shows; they are handed over to the view in batches, so a refresh counts no
+// more than the first batch. The grid's selected row IS
 // the connection's current row, both ways. Rows it keeps for painting are
 // shown again only while the file stands as it was, whoever wrote to it
 // (checked once per turn of the event loop, not per cell), and the rows
@@ -66,7 +67,18 @@ public:
     // Field name shown in a column, or "" when out of range.
     QString fieldOf(int column) const;
 
+    // The rows handed over to the view so far: the first batch when the
+    // rows are (re)read, a batch more whenever the view reaches their end
+    // (canFetchMore/fetchMore), all of them up to a current row beyond them.
+    // The total is the record set's to tell; no count of the whole set is
+    // needed to show its first rows.
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Hands over the rows up to `rows` (as far as the set has them), or all.
+    void handOver(int rows);
+    void handOverAll();
+    static constexpr int kBatch = 256;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The text a cell shows for a stored value: reals by
@@ -114,6 +126,7 @@ signals:
 
 private:
     void load(bool quietly);
+    void handOver(int rows, bool ownRead);
     void readAgain();
     void readSucceeded() const;
     // A read of the grid's own, made without waiting, was refused: held by
@@ -135,6 +148,7 @@ private:
     QVector<int> m_fieldIndex;   // record-set field index per column, -1 when absent
     QHash<QString, CellText> m_fieldText;
     int m_rowCount = 0;
+    bool m_allHanded = true; // every row of the set is among the rows handed over
     bool m_dormant = false;
     bool m_allowUpdate = false;
     // Rows fetched for painting, so that one visible row costs one fetch per
@@ -180,6 +194,11 @@ public:
     void setDblClickAnywhere(bool anywhere) { m_dblClickAnywhere = anywhere; }
     bool dblClickAnywhere() const { return m_dblClickAnywhere; }
 
+    // The grid looks the same whether its window is active or not: its
+    // inactive colours are its active ones, and a box taking the activation
+    // (a question over the window) does not make it paint its rows again.
+    void keepLookWhenInactive();
+
 signals:
     void Click();
     void DblClick();
@@ -193,14 +212,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void selectCurrentRecord();
+    void catchUp();
     void selectionMoved(const QModelIndex& current);
 
     RecordsetModel m_model;
     bool m_syncing = false;
+    bool m_catchUpQueued = false;
     bool m_dblClickAnywhere = false;
+    bool m_sameLookInactive = false;
 };
 
 } // namespace platform

@@ -75,6 +75,14 @@ protected:
         boxes->clear();
         return *window;
     }
+    // An item the open entry stored, as its add would have kept it.
+    void addEntryItemRow(const QString& rkod, const QString& azonB, const QString& mkod)
+    {
+        const QString id = window->session.identifierText();
+        addItemRow(id, rkod, azonB, mkod);
+        const qint64 rowid = entered()->scalar("select max(rowid) from Ráfkódok").toLongLong();
+        window->session.keepEntryItem(episode::EntryItem{rowid, id, rkod, "1,00"}, false);
+    }
     // The window with surgery 51000 of 01:30 in slot 0, on the drug tab.
     kezdo& openOnTheDrugTab()
     {
@@ -319,10 +327,9 @@ TEST_F(ItemWindow, unknown_drug_code_is_questioned_and_cleared_whatever_the_answ
 TEST_F(ItemWindow, items_grid_follows_the_current_slot)
 {
     kezdo& w = open();
-    const QString id = w.Label1->text();
-    addItemRow(id, "A", "0", "51000");
-    addItemRow(id, "B", "1", "62000");
-    addItemRow(id, "C", "2", "51000"); // the same surgery in another slot
+    addEntryItemRow("A", "0", "51000");
+    addEntryItemRow("B", "1", "62000");
+    addEntryItemRow("C", "2", "51000"); // the same surgery in another slot
     w.Text23->setText("51000");
     w.Text9->setEnabled(true);
     w.Text9->setText("62000");
@@ -710,8 +717,8 @@ TEST_F(ItemWindow, delete_button_removes_the_item_selected_in_the_grid)
 {
     kezdo& w = open();
     const QString id = w.Label1->text();
-    addItemRow(id, "A", "0", "51000");
-    addItemRow(id, "B", "0", "51000");
+    addEntryItemRow("A", "0", "51000");
+    addEntryItemRow("B", "0", "51000");
     w.Text23->setText("51000");
     focusOn(w.Text23);
     w.DBGrid1->selectRow(0);

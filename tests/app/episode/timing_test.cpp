@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -57,10 +58,11 @@ public:
         m_thread = std::thread([this] {
             while (!m_stop) {
                 for (const char* sql : {"BEGIN IMMEDIATE; INSERT INTO other_stream VALUES (1); COMMIT",
-                                        "BEGIN IMMEDIATE; DELETE FROM other_stream; COMMIT"})
+                                        "BEGIN IMMEDIATE; DELETE FROM other_stream; COMMIT"}) {
                     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
                         ++m_commits;
-                std::this_thread::sleep_for(1ms);
+                    std::this_thread::sleep_for(1ms);
+                }
             }
         });
     }
@@ -228,6 +230,8 @@ TEST_P(Timing, aLockThatEndsDuringTheWaitCostsNothing)
 TEST_P(Timing, aStreamOfShortCommitsCostsNoRefusal)
 {
     kezdo& w = *window;
+    // Each lock lasts a commit's time, far less than the wait.
+    Database::setBusyTimeout(1000);
     ShortCommits stream(entered()->path());
     const quint64 before = Database::waitsRunOut();
     w.talviron->trigger();
@@ -247,6 +251,25 @@ TEST_P(Timing, aStreamOfShortCommitsCostsNoRefusal)
     EXPECT_TRUE(boxes.texts().contains(kSaved)) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(episodes(), 1);
     EXPECT_GT(stream.commits(), 0);
+}
+
+TEST_P(Timing, aLockTakenRightAfterTheCommitLeavesTheStepToldAsStoredAndWaitsForNothing)
+{
+    startProcessing();
+    testsupport::OtherProgram other(entered()->path());
+    bool taken = false;
+    const QString file = entered()->path();
+    Database::Transaction::setAfterCommit([&](Database& db) {
+        if (!taken && db.path() == file)
+            taken = other.lockExclusive();
+    });
+    EXPECT_EQ(clickSave(), 0u);
+    Database::Transaction::setAfterCommit({});
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(refusals().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts().contains(kSaved)) << boxes.texts().join(" | ").toStdString();
+    other.release();
+    EXPECT_EQ(episodes(), 1);
 }
 
 // A save needs the entered-data file (and the converted file) only: the code

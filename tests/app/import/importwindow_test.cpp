@@ -155,8 +155,8 @@ TEST_F(ImportWindow, importsAFileBehindTheProgressFrame)
     EXPECT_EQ(w.Label9->text(), "4");
     EXPECT_EQ(w.Label11->text(), "100 %");
     EXPECT_EQ(w.ProgressBar1->value(), 4);
-    EXPECT_EQ(w.rekszam, 4);
-    EXPECT_EQ(w.aktpoz, 5);
+    EXPECT_EQ(w.session.walkCount(), 4);
+    EXPECT_EQ(w.session.walkPosition(), 5);
     EXPECT_FALSE(w.SSFrame4->isVisible());
     EXPECT_FALSE(w.SSFrame3->isVisible());
     EXPECT_TRUE(menusEnabled());

@@ -6,6 +6,7 @@
 #include "tests/app/shell/shellfixture.h"
 
 #include "app/common/episodestore.h"
+#include "app/entry/itemrules.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/dbgrid.h"
 #include "tests/support/statementlog.h"
@@ -94,9 +95,10 @@ TEST_F(ShellTest, a_first_entry_mode_points_the_items_grid_at_the_new_episode_be
             }
             EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
 
+            // The new entry's grid lists the rows it stored: none yet.
             ASSERT_TRUE(firstShow.shown) << "the frame shows the items grid";
-            EXPECT_EQ(firstShow.source.toStdString(), episode::kItemsOfEpisode.toStdString());
-            EXPECT_EQ(firstShow.params, QVariantList{QStringLiteral("9")});
+            EXPECT_EQ(firstShow.source.toStdString(), entry::entryItemsQuery({}).sql.toStdString());
+            EXPECT_EQ(firstShow.params, QVariantList{});
 
             EXPECT_EQ(w.Label1->text().toStdString(), "9");
             EXPECT_EQ(w.DBGrid1->recordsetModel().rowCount(), 0) << "no item left by another entry";

@@ -128,3 +128,20 @@ TEST_F(ShellTest, a_click_in_the_empty_part_of_an_entry_box_takes_the_digits_typ
         window.reset();
     }
 }
+
+// The frames paint their own border: the controls in them keep the
+// program's style instead of each going under style-sheet styling.
+TEST_F(ShellTest, the_controls_of_the_frames_keep_the_program_style)
+{
+    for (const ProgramInfo* info : kPrograms) {
+        SCOPED_TRACE(info->name.toStdString());
+        kezdo& w = open(*info);
+        for (platform::SSFrame* frame : {w.SSFrame1.get(), w.SSFrame2.get(), w.SSFrame5.get(), w.SSFrame7.get()}) {
+            SCOPED_TRACE(frame->objectName().toStdString());
+            EXPECT_TRUE(frame->styleSheet().isEmpty());
+            for (QWidget* child : frame->findChildren<QWidget*>())
+                EXPECT_EQ(child->style(), QApplication::style()) << child->objectName().toStdString();
+        }
+        window.reset();
+    }
+}

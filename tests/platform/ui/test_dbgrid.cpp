@@ -5,6 +5,7 @@
 #include "platform/sys/regional.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/qtprinters.h"
+#include "tests/support/statementlog.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 
 using platform::db::DataConnection;
 using platform::db::Database;
@@ -186,6 +188,75 @@ TEST_F(BoundControls, grid_rows_follow_the_count_put_right_after_another_program
     EXPECT_EQ(cell(m, 0, 0), "0100");
     EXPECT_EQ(cell(m, 1, 0), "0200");
     EXPECT_EQ(cell(m, 2, 0), "0400");
+}
+
+// A large set is shown without being counted whole: the grid takes its rows
+// in batches as the view reaches their end, and all of them up to a current
+// row beyond them or for Ctrl+End; a row added at the end of a set handed
+// over whole joins it.
+TEST_F(BoundControls, grid_hands_a_large_set_over_in_batches_and_reaches_any_row_asked_for)
+{
+    const int rows = 3 * platform::RecordsetModel::kBatch + 10;
+    db->exec("create table nagy (Kod integer)");
+    {
+        Database::Transaction t(*db);
+        for (int k = 0; k < rows; ++k)
+            db->exec("insert into nagy values (?)", {k});
+        t.commit();
+    }
+    DataConnection big{"Data9"};
+    big.setDatabase(db);
+    big.setRecordSource("nagy");
+    std::optional<testsupport::StatementLog> log;
+    log.emplace(db->handle());
+    big.refresh();
+    platform::DBGrid grid;
+    grid.resize(300, 200);
+    grid.setDataSource(&big);
+    grid.show();
+    auto& m = grid.recordsetModel();
+    EXPECT_EQ(m.rowCount(), platform::RecordsetModel::kBatch);
+    EXPECT_TRUE(log->countingPlans("nagy").isEmpty()) << "the set is not counted whole to be shown";
+    log.reset();
+    EXPECT_TRUE(m.canFetchMore({}));
+    m.fetchMore({});
+    EXPECT_EQ(m.rowCount(), 2 * platform::RecordsetModel::kBatch);
+    EXPECT_EQ(cell(m, 2 * platform::RecordsetModel::kBatch - 1, 0),
+              QString::number(2 * platform::RecordsetModel::kBatch - 1));
+
+    // The record set moved to its last row: the grid shows it selected once
+    // the event is over; a walk there and back in one event hands over
+    // nothing.
+    big.recordset().moveLast();
+    big.recordset().moveFirst();
+    QApplication::processEvents();
+    EXPECT_EQ(m.rowCount(), 2 * platform::RecordsetModel::kBatch);
+    EXPECT_EQ(grid.row(), 0);
+    big.recordset().moveLast();
+    EXPECT_EQ(grid.row(), rows - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentIndex().row(), rows - 1);
+    EXPECT_EQ(m.rowCount(), rows);
+    EXPECT_FALSE(m.canFetchMore({}));
+    EXPECT_EQ(grid.row(), rows - 1);
+    EXPECT_EQ(cell(m, rows - 1, 0), QString::number(rows - 1));
+
+    // Ctrl+End from the first rows of a set just read goes to its last row.
+    big.refresh();
+    ASSERT_EQ(m.rowCount(), platform::RecordsetModel::kBatch);
+    ASSERT_EQ(grid.row(), 0);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&grid, &end);
+    EXPECT_EQ(m.rowCount(), rows);
+    EXPECT_EQ(grid.row(), rows - 1);
+    EXPECT_EQ(big.recordset().absolutePosition(), rows - 1);
+
+    auto& rs = big.recordset();
+    rs.addNew();
+    rs.setValue("Kod", rows);
+    rs.update();
+    EXPECT_EQ(m.rowCount(), rows + 1);
+    EXPECT_EQ(grid.currentIndex().row(), rows);
 }
 
 TEST_F(BoundControls, grid_cells_show_numbers_and_yes_no_fields_as_a_clerk_reads_them)
@@ -380,4 +451,52 @@ TEST_F(BoundControls, grid_edits_cells_in_place_only_when_allowed_and_writes_the
     data.refresh();
     grid.setDataSource(&data);
     EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+}
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(BoundControls, grid_kept_alike_when_inactive_paints_nothing_when_its_window_loses_or_regains_the_activation)
+{
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept alike" : "default");
+        QWidget window;
+        platform::DBGrid grid(&window);
+        grid.setGeometry(0, 0, 300, 150);
+        if (keep)
+            grid.keepLookWhenInactive();
+        grid.setDataSource(&data, {{"Okod", "Okod"}, {"Megnevezes", "Megnevezes"}});
+        grid.selectRow(1);
+        window.show();
+        QApplication::processEvents();
+        PaintCounter counter;
+        grid.viewport()->installEventFilter(&counter);
+        for (const QEvent::Type change : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+            QEvent event(change);
+            QApplication::sendEvent(&window, &event);
+            QApplication::processEvents();
+        }
+        if (keep) {
+            EXPECT_EQ(counter.paints, 0);
+            const QPalette p = grid.palette();
+            EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Highlight), p.color(QPalette::Active, QPalette::Highlight));
+            EXPECT_TRUE(p.isEqual(QPalette::Active, QPalette::Inactive));
+        } else {
+            // The yardstick: what a grid does without it.
+            EXPECT_GT(counter.paints, 0);
+        }
+    }
 }
