@@ -6,7 +6,9 @@
 //
 // Targets: each mode's first opening at most half of the older build's,
 // time and pages; every step of an open review (the walk, item add and
-// delete, Módosít and F8 to their questions) within one frame, 16 ms.
+// delete, Módosít and F8 to their questions) within one frame, 16 ms. A
+// second case opens the overview and the viewer over 1,000 and 1,000,000
+// rows: the same time at both sizes, within 1.2 x.
 //
 // RAFORDIT_CLERK_RUNS=<n> sets the runs (7), RAFORDIT_CLERK_TRACE prints
 // every change of the screen, RAFORDIT_CLERK_SHOTS=<folder> keeps a
@@ -134,4 +136,45 @@ BENCH_CASE("clerk: Sebrix in the real window at 100,000 episodes, key or click t
         return;
     const int runs = qEnvironmentVariableIntValue("RAFORDIT_CLERK_RUNS");
     bench::runClerkScenarios(scenarios(folder.path()), runs > 0 ? runs : kRuns);
+}
+
+namespace {
+
+// "Minden": Adatok, "Felvett adatok áttekintése", its second item.
+const char* const kToOverview = "alt+d Down Down Right Down";
+// "Konvertált adatok áttekintése": the fourth item of Adatok.
+const char* const kToViewer = "alt+d Down Down Down";
+
+std::vector<bench::ClerkScenario> listScenarios(const QString& folder, const char* rows)
+{
+    const ProgramInfo* sebrix = &ProgramInfo::sebrix();
+    const std::string at = std::string(" at ") + rows + " rows";
+    std::vector<bench::ClerkScenario> all;
+    all.push_back({"overview's first opening" + at, sebrix, folder,
+                   {lead([](ClerkInput& in) { in.keys(kToOverview); }),
+                    {"overview, first opening" + at, [](ClerkInput& in) { in.keys("Return"); }}}});
+    all.push_back({"viewer's first opening" + at, sebrix, folder,
+                   {lead([](ClerkInput& in) { in.keys(kToViewer); }),
+                    {"viewer, first opening" + at, [](ClerkInput& in) { in.keys("Return"); }}}});
+    return all;
+}
+
+} // namespace
+
+// The lists of the whole files: the overview's episodes ("Minden") and the
+// viewer's converted records, each a million rows against a thousand.
+BENCH_CASE("clerk lists: the overview and the viewer in the real window at 1,000 and 1,000,000 rows, key to the screen's last change (target: the same time at both, within 1.2 x)")
+{
+    const struct {
+        const char* rows;
+        bench::Volume volume;
+    } sizes[] = {{"1,000", {1000, 1000, 1, 1}}, {"1,000,000", {1000000, 1000000, 1, 1}}};
+    const int runs = qEnvironmentVariableIntValue("RAFORDIT_CLERK_RUNS");
+    for (const auto& size : sizes) {
+        QTemporaryDir folder;
+        if (!bench::makeFolder(folder.path(), ProgramInfo::sebrix())
+            || !bench::fillFolder(folder.path(), ProgramInfo::sebrix(), size.volume))
+            return;
+        bench::runClerkScenarios(listScenarios(folder.path(), size.rows), runs > 0 ? runs : kRuns);
+    }
 }

@@ -5,9 +5,8 @@
 // 4 s, time growing linearly with the rows; the process's peak memory at
 // 100,000 episodes 120 MB or less.
 //
-// RAFORDIT_ITEMLIST_BASELINE=<bench binary> (several joined by ':') runs
-// the same case of other builds' benchmark programs first, in the same run,
-// their lines marked with the binary's folder.
+// `--before <build folder>` runs the same case of that build's benchmark
+// program first, in the same run, its lines marked with the folder.
 #include "bench/bench.h"
 
 #include "app/common/datafolder.h"
@@ -25,7 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -226,16 +224,13 @@ void listOf(int episodes, int runs)
 
 // The same case of another build's benchmark program, run as a process of
 // its own so that its memory figures are its own.
-void baseline(const QString& binary)
+void baseline(const QString& buildFolder)
 {
-    std::printf("  --- before: %s\n", qPrintable(QFileInfo(binary).absolutePath()));
+    std::printf("  --- before: %s\n", qPrintable(buildFolder));
     std::fflush(stdout);
     QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("RAFORDIT_ITEMLIST_BASELINE"));
-    other.setProcessEnvironment(env);
     other.setProcessChannelMode(QProcess::SeparateChannels);
-    other.start(binary, {QStringLiteral("item list")});
+    other.start(QDir(buildFolder).filePath(QStringLiteral("bench/rafordit_bench")), {QStringLiteral("item list")});
     if (!other.waitForFinished(-1)) {
         std::printf("  (did not run: %s)\n", qPrintable(other.errorString()));
         return;
@@ -252,8 +247,8 @@ void baseline(const QString& binary)
 BENCH_CASE("item list: 1,000 / 10,000 / 100,000 episodes of 2 surgeries and 10 items (targets: 10,000 episodes "
            "<= 500 ms, 100,000 <= 4000 ms, linear; process peak at 100,000 <= 120 MB)")
 {
-    for (const QString& binary : qEnvironmentVariable("RAFORDIT_ITEMLIST_BASELINE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        baseline(binary);
+    for (const std::string& before : bench::options().before)
+        baseline(QString::fromStdString(before));
     listOf(1000, 6);
     listOf(10000, 4);
     listOf(100000, 1);

@@ -4,12 +4,14 @@
 // An identifier names an episode only while that episode is stored: another
 // program may delete the episode on show and store another patient under
 // the same identifier, and the engine may even give the new row the old
-// row's key. A step of the clerk's (a modification, an item added or
+// row's key, and the same register number may be entered again there for
+// another stay. A step of the clerk's (a modification, an item added or
 // deleted, a surgery deleted, the certificate) acts only while the row stored
 // under the identifier is the row that was put on show and still names the
-// same patient, checked inside the step's own transaction, so that nothing
-// it writes or reads belongs to another episode. Another program's change of
-// the episode's other fields leaves it the same episode.
+// same patient admitted at the same day and time, checked inside the step's
+// own transaction, so that nothing it writes or reads belongs to another
+// episode. Another program's change of the episode's other fields leaves it
+// the same episode.
 #pragma once
 
 #include <QString>
@@ -34,6 +36,8 @@ struct EpisodeOnShow {
     qint64 azonosito = 0;
     qint64 rowid = 0;       // its row in `alap`
     QString registerNumber; // `T_szam` as that row held it: the patient
+    QString admissionDate;  // `Fdat` and `Fido` as that row held them: the stay
+    QString admissionTime;
     bool operator==(const EpisodeOnShow&) const = default;
 };
 
@@ -43,7 +47,8 @@ struct EpisodeOnShow {
 std::optional<EpisodeOnShow> storedEpisode(platform::db::Database& db, qint64 azonosito);
 
 // Whether the episode stored under the identifier is still the one on show:
-// the same row, the same register number. None on show is never stored.
+// the same row, the same register number, the same admission. None on show
+// is never stored.
 bool stillOnShow(platform::db::Database& db, const std::optional<EpisodeOnShow>& onShow);
 
 } // namespace episode

@@ -653,9 +653,15 @@ std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(Episode
         return std::nullopt;
     const auto rows = modify(changes);
     tx.commit();
-    for (const auto& [column, value] : changes.fields)
+    // What identifies the episode on show follows what the clerk wrote.
+    for (const auto& [column, value] : changes.fields) {
         if (column == QLatin1String("T_szam"))
             onShow.registerNumber = value.toString();
+        else if (column == QLatin1String("Fdat"))
+            onShow.admissionDate = value.toString();
+        else if (column == QLatin1String("Fido"))
+            onShow.admissionTime = value.toString();
+    }
     return rows;
 }
 

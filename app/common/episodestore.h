@@ -294,7 +294,8 @@ public:
     // modify(), only while the episode stored under the identifier is still
     // the one on show (stillOnShow), checked in the same transaction; none,
     // with nothing written, when it is not. Changes without a write only
-    // check. The register number written becomes the one on show.
+    // check. The register number and the admission written become the
+    // ones on show.
     std::optional<std::array<qint64, kSlotCount>> modifyOnShow(EpisodeOnShow& onShow, const EpisodeChanges& changes);
 
     std::optional<EpisodeRow> load(qint64 azonosito) const;

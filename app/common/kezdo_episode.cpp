@@ -1198,8 +1198,10 @@ void kezdo::olvasdata3t()
     const EpisodeRow r = episodeFromRecord(rs);
     // The row read is the episode on show, whoever is stored under its
     // identifier later.
-    session.loadEpisode(
-        EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(), rs.value(QStringLiteral("T_szam")).toString()});
+    session.loadEpisode(EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(),
+                                      rs.value(QStringLiteral("T_szam")).toString(),
+                                      rs.value(QStringLiteral("Fdat")).toString(),
+                                      rs.value(QStringLiteral("Fido")).toString()});
     showEpisodeHeader(r);
     // The ward program's callers say whether the episode counts as stored.
     if (!ward)

@@ -638,6 +638,11 @@ int DBGrid::row() const
             return -1;
         return connection->recordset().absolutePosition();
     }
+    if (m_catchUpQueued) {
+        // The rows up to the current one are still to be handed over.
+        db::Recordset& rs = m_model.connection()->recordset();
+        return rs.hasCurrent() ? rs.absolutePosition() : -1;
+    }
     const QModelIndex current = selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
@@ -669,9 +674,17 @@ void DBGrid::selectCurrentRecord()
     m_syncing = true;
     db::Recordset& rs = connection->recordset();
     const int position = rs.hasCurrent() ? rs.absolutePosition() : -1;
-    // A current row beyond the rows handed over brings them all up to it.
-    if (position >= m_model.rowCount())
-        m_model.handOver(position + 1);
+    // A current row beyond the rows handed over brings them all up to it,
+    // once the event is over: a count's walk to the last row and back to
+    // the first hands over nothing.
+    if (position >= m_model.rowCount()) {
+        if (!m_catchUpQueued) {
+            m_catchUpQueued = true;
+            QMetaObject::invokeMethod(this, [this] { catchUp(); }, Qt::QueuedConnection);
+        }
+        m_syncing = false;
+        return;
+    }
     if (position >= 0 && position < m_model.rowCount()) {
         const int column = qMax(0, currentIndex().column());
         const QModelIndex index = m_model.index(position, column);
@@ -681,6 +694,19 @@ void DBGrid::selectCurrentRecord()
         selectionModel()->clear();
     }
     m_syncing = false;
+}
+
+void DBGrid::catchUp()
+{
+    m_catchUpQueued = false;
+    db::DataConnection* connection = m_model.connection();
+    if (!connection || m_model.dormant() || m_model.countOwed())
+        return;
+    db::Recordset& rs = connection->recordset();
+    const int position = rs.hasCurrent() ? rs.absolutePosition() : -1;
+    if (position >= m_model.rowCount())
+        m_model.handOver(position + 1);
+    selectCurrentRecord();
 }
 
 void DBGrid::selectionMoved(const QModelIndex& current)

@@ -216,10 +216,12 @@ protected:
 
 private:
     void selectCurrentRecord();
+    void catchUp();
     void selectionMoved(const QModelIndex& current);
 
     RecordsetModel m_model;
     bool m_syncing = false;
+    bool m_catchUpQueued = false;
     bool m_dblClickAnywhere = false;
     bool m_sameLookInactive = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcombo.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/msgbox.h"
 
 #include <QAction>
@@ -1221,6 +1222,103 @@ TEST_P(RecordRoads, anEntryStoredIsNeverStoredAgainWhateverTheBoxShows)
         EXPECT_EQ(itemsOf("1"), 2);
         startOver();
     }
+}
+
+// An open entry's grid lists, and its item delete, "Vissza" and "Felvitel"
+// act on, only the item rows the entry stored: whatever another program
+// books under the identifier the entry reserved (an episode with its item,
+// or an item alone) is never listed, deleted or moved, whatever re-reads
+// the grid.
+TEST_P(RecordRoads, anOpenEntryListsAndActsOnOnlyTheItemRowsItStored)
+{
+    struct Move {
+        const char* name;
+        bool episode;
+    };
+    const Move moves[] = {{"an episode stored under the identifier with its item", true},
+                          {"an item booked under the identifier", false}};
+    struct Road {
+        const char* name;
+        bool surgicalOnly;
+        std::function<void(kezdo&)> take;
+        bool adds;
+    };
+    const Road roads[] = {
+        {"slot 0's code box", true, [](kezdo& w) { w.slotCode_GotFocus(0); }, false},
+        {"another item added", false, [this](kezdo& w) { addDrug(w, "13"); }, true},
+    };
+    enum class End { Delete, Vissza, Felvitel };
+    const std::pair<End, const char*> ends[] = {
+        {End::Delete, "Törlés a tételekből of every listed row"}, {End::Vissza, "Vissza"}, {End::Felvitel, "Felvitel"}};
+    const QString theirs = "select count(*) from Ráfkódok where Rkod = '123' and Azonosito = '1'";
+
+    for (const Move& move : moves)
+        for (const Road& road : roads)
+            for (const auto& [end, endName] : ends) {
+                if (road.surgicalOnly && wardProgram())
+                    continue;
+                SCOPED_TRACE(std::string(move.name) + ", " + road.name + ", " + endName);
+                kezdo& w = *window;
+                w.fel->trigger();
+                fillManualHeader("444444444");
+                if (!wardProgram()) {
+                    // Slot 0: surgery 12 of 01:30, the slot the items go to.
+                    w.slotCode(0)->setText("12");
+                    w.slotDuration(0)->setText("01:30");
+                    w.slotCode_GotFocus(0);
+                }
+                addDrug(w, "124");
+                ASSERT_EQ(w.Label1->text(), "1");
+
+                testsupport::OtherProgram other(entered()->path());
+                if (move.episode) {
+                    other.run("insert into alap (Azonosito, T_szam) values (1, '555555555')");
+                    if (!wardProgram())
+                        other.run("insert into műtétek (Azonosito, Mkod, Mido, AzonB) values ('1', '12', '01:30:00', '1')");
+                }
+                other.run("insert into Ráfkódok (Azonosito, Rkod, Rmen, Tipus) values ('1', '123', '1,00', 'G')");
+                if (!wardProgram()) // booked to its surgery 12, as the entry's item is
+                    other.run("update Ráfkódok set Mkod = '12', AzonB = '0' where Rkod = '123'");
+
+                boxes->clear();
+                road.take(w);
+                QStringList own{"1:124"};
+                if (road.adds && !move.episode)
+                    own << "1:13";
+                EXPECT_EQ(listedItems(w), own);
+
+                switch (end) {
+                case End::Delete:
+                    while (w.Data8->recordset().recordCount() > 0) {
+                        const int before = w.Data8->recordset().recordCount();
+                        w.Data8->recordset().moveFirst();
+                        boxes->answer(MsgResult::Yes);
+                        w.SSCommand24->click();
+                        ASSERT_LT(w.Data8->recordset().recordCount(), before) << boxes.texts().join(" | ").toStdString();
+                    }
+                    EXPECT_EQ(entered()->scalar("select count(*) from Ráfkódok where Rkod <> '123'").toInt(), 0);
+                    break;
+                case End::Vissza:
+                    w.SSCommand2->click();
+                    EXPECT_EQ(entered()->scalar("select count(*) from Ráfkódok where Rkod <> '123'").toInt(), 0);
+                    break;
+                case End::Felvitel: {
+                    save();
+                    ASSERT_TRUE(boxes.texts().join(" | ").contains(kSaved)) << boxes.texts().join(" | ").toStdString();
+                    const QString given = w.Label1->text();
+                    EXPECT_EQ(given, "2");
+                    own.replaceInStrings("1:", given + ":");
+                    EXPECT_EQ(listedItems(w), own);
+                    EXPECT_EQ(itemsOf(given.toUtf8().constData()), own.size());
+                    break;
+                }
+                }
+                EXPECT_EQ(entered()->scalar(theirs).toInt(), 1) << "the other program's item stays where it was";
+                w.SSCommand2->click();
+                startOver();
+                if (!wardProgram())
+                    entered()->exec("delete from műtétek");
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RecordRoads, ::testing::Bool(), programName);

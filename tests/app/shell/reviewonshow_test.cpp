@@ -1,6 +1,7 @@
 // Every step of the review acts on the episode it loaded: while another
 // program deletes that episode, or stores another patient under its
-// identifier (in a new row or in the same row), the save, the item add and
+// identifier (in a new row or in the same row), or enters the same register
+// number again there with another admission, the save, the item add and
 // delete, the surgery delete and the certificate are refused as for an
 // episode that is gone, and nothing is written or printed; before the
 // click, and while the step's question is open. A change of the episode's
@@ -15,6 +16,7 @@
 #include "platform/print/recordingdevice.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/maskedbox.h"
 #include "platform/ui/msgbox.h"
 #include "tests/support/otherprogram.h"
 
@@ -85,13 +87,16 @@ void deleteEpisodeOne(testsupport::OtherProgram& other, bool surgical)
         other.run("delete from műtétek where Azonosito = '1'");
 }
 
-// Another patient under identifier 1, in the row given (0: a new row), with
-// a surgery and an item of its own.
-void storeOtherPatient(testsupport::OtherProgram& other, bool surgical, const QString& rowid)
+// Another episode under identifier 1, in the row given (0: a new row), with
+// a surgery and an item of its own: another patient, or the same register
+// number entered again with another TAJ, ward and admission.
+void storeOtherPatient(testsupport::OtherProgram& other, bool surgical, const QString& rowid,
+                       const QString& registerNumber = QStringLiteral("799999991"))
 {
     other.run("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido, Okod, Tdat, Tido,"
-              " Ojele, Vjel, Manuális) values (1, '1234', '1', '799999991', '111111110', '1', '2005.04.20.',"
-              " '07:00:00', '0111', '2005.04.25.', '09:00:00', '0', 0, 1)");
+              " Ojele, Vjel, Manuális) values (1, '1234', '1', ?, '111111110', '1', '2005.04.20.',"
+              " '07:00:00', '0111', '2005.04.25.', '09:00:00', '0', 0, 1)",
+              {registerNumber});
     if (!rowid.isEmpty())
         other.run("update alap set rowid = cast(? as integer) where Azonosito = 1", {rowid});
     other.run("insert into Ráfkódok (Azonosito, Rkod, Rmen, Rmegnevezés, Tipus, Me)"
@@ -116,6 +121,21 @@ const Move kMoves[] = {
          const QString rowid = other.run("select rowid from alap where Azonosito = 1").value(0);
          deleteEpisodeOne(other, surgical);
          storeOtherPatient(other, surgical, rowid);
+     },
+     false},
+    {"the same register number entered again under identifier 1 in the same row, admitted another day",
+     [](testsupport::OtherProgram& other, bool surgical) {
+         const QString rowid = other.run("select rowid from alap where Azonosito = 1").value(0);
+         deleteEpisodeOne(other, surgical);
+         storeOtherPatient(other, surgical, rowid, QStringLiteral("700000001"));
+     },
+     false},
+    {"the same register number entered again under identifier 1 in the same row, admitted another hour",
+     [](testsupport::OtherProgram& other, bool surgical) {
+         const QString rowid = other.run("select rowid from alap where Azonosito = 1").value(0);
+         deleteEpisodeOne(other, surgical);
+         storeOtherPatient(other, surgical, rowid, QStringLiteral("700000001"));
+         other.run("update alap set Fdat = '2005.08.01.' where Azonosito = 1");
      },
      false},
     {"the TAJ of episode 1 changed",
@@ -239,5 +259,38 @@ TEST_F(ShellTest, every_review_step_acts_only_on_the_episode_it_loaded)
                 }
             }
         }
+    }
+}
+
+// The admission the clerk writes with "Módosít" / "Módosítás" is the one the
+// episode on show is known by from then on: the next step acts on it.
+TEST_F(ShellTest, the_admission_the_clerk_modifies_stays_the_episode_on_show)
+{
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        const bool surgical = !info->isWard();
+        SCOPED_TRACE(info->name.toStdString());
+        kezdo& w = reviewStored(*info, [&](platform::db::Database& db) { storeThreeEpisodes(db, surgical); });
+        testsupport::OtherProgram other(w.enteredData()->path());
+        w.MaskEdBox1->setText("2005.07.30.");
+        w.MaskEdBox2->setText("06:15");
+        boxes->clear();
+        boxes->answer(MsgResult::Yes);
+        (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click();
+        ASSERT_EQ(other.run("select Fdat || ' ' || Fido from alap where Azonosito = 1"),
+                  QStringList{"2005.07.30. 06:15:00"})
+            << boxes.texts().join(u'|').toStdString();
+
+        boxes->clear();
+        boxes->answer(MsgResult::Yes); // the drug is on the episode already
+        w.Text1->setText("12");
+        w.Text2->setText("2,00");
+        if (w.ward) {
+            w.ward->addItem(0);
+        } else {
+            w.aktmutet = "0";
+            w.addItem(0);
+        }
+        EXPECT_FALSE(boxes.texts().contains(episode::kItemAddEpisodeGone)) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(other.run("select count(*) from Ráfkódok where Azonosito = '1'"), QStringList{"2"});
     }
 }

@@ -224,8 +224,18 @@ TEST_F(BoundControls, grid_hands_a_large_set_over_in_batches_and_reaches_any_row
     EXPECT_EQ(cell(m, 2 * platform::RecordsetModel::kBatch - 1, 0),
               QString::number(2 * platform::RecordsetModel::kBatch - 1));
 
-    // The record set moved to its last row: the grid shows it selected.
+    // The record set moved to its last row: the grid shows it selected once
+    // the event is over; a walk there and back in one event hands over
+    // nothing.
     big.recordset().moveLast();
+    big.recordset().moveFirst();
+    QApplication::processEvents();
+    EXPECT_EQ(m.rowCount(), 2 * platform::RecordsetModel::kBatch);
+    EXPECT_EQ(grid.row(), 0);
+    big.recordset().moveLast();
+    EXPECT_EQ(grid.row(), rows - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentIndex().row(), rows - 1);
     EXPECT_EQ(m.rowCount(), rows);
     EXPECT_FALSE(m.canFetchMore({}));
     EXPECT_EQ(grid.row(), rows - 1);
@@ -246,7 +256,7 @@ TEST_F(BoundControls, grid_hands_a_large_set_over_in_batches_and_reaches_any_row
     rs.setValue("Kod", rows);
     rs.update();
     EXPECT_EQ(m.rowCount(), rows + 1);
-    EXPECT_EQ(grid.row(), rows);
+    EXPECT_EQ(grid.currentIndex().row(), rows);
 }
 
 TEST_F(BoundControls, grid_cells_show_numbers_and_yes_no_fields_as_a_clerk_reads_them)
