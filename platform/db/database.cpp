@@ -745,7 +745,7 @@ void Database::unwatchWrites(WriteWatcher* watcher)
     m_watchers.erase(std::remove(m_watchers.begin(), m_watchers.end(), watcher), m_watchers.end());
 }
 
-void Database::aboutToWrite()
+void Database::aboutToWrite(const QString& table)
 {
     // The watchers only read; a read of theirs is no write to tell about.
     if (m_notifying || m_watchers.empty())
@@ -754,7 +754,7 @@ void Database::aboutToWrite()
     try {
         const std::vector<WriteWatcher*> watchers = m_watchers;
         for (WriteWatcher* w : watchers)
-            w->beforeWrite();
+            w->beforeWrite(table);
     } catch (...) {
         m_notifying = false;
         throw;
@@ -813,8 +813,9 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
 
 Database::Transaction::Transaction(Database& db) : m_db(db)
 {
-    // A transaction is there to write, also with the engine directly.
-    m_db.aboutToWrite();
+    // Its writes tell the record sets, each before it is made, which table
+    // it writes (Statement::step): a set over another table keeps reading
+    // its keys only as it needs them.
     if (m_db.m_savepoints == 0 && sqlite3_get_autocommit(m_db.m_db)) {
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
         m_outermost = true;

@@ -122,12 +122,16 @@ public:
 
     // Record sets read their row keys only when something first needs them.
     // A set that has begun reading must end on the rows it was opened on,
-    // so every write through this layer first tells them (aboutToWrite);
-    // code that writes with the engine directly, or through another file's
-    // connection, calls aboutToWrite() itself before it writes.
+    // so every write statement of this layer first tells them
+    // (aboutToWrite) which table it writes: a set over other tables reads
+    // nothing for it. Code that writes with the engine directly, or through
+    // another file's connection, calls aboutToWrite() itself before it
+    // writes.
     class WriteWatcher {
     public:
-        virtual void beforeWrite() = 0;
+        // `table` is the table about to be written, as the statement names
+        // it; empty when the write may touch any table.
+        virtual void beforeWrite(const QString& table) = 0;
         // The transaction (or savepoint) at `level` ended: committed, or
         // rolled back with every write made since it began.
         virtual void transactionEnded(int level, bool committed) = 0;
@@ -136,7 +140,7 @@ public:
     };
     void watchWrites(WriteWatcher* watcher);
     void unwatchWrites(WriteWatcher* watcher);
-    void aboutToWrite();
+    void aboutToWrite(const QString& table = QString());
     // How deep the open transactions nest: 0 outside any, 1 in the
     // outermost one.
     int transactionLevel() const { return m_savepoints; }

@@ -421,15 +421,24 @@ struct Recordset::Private : Database::WriteWatcher {
         return db->lastUpdateOf(tableName, id) > openedAt;
     }
 
+    // Whether a write to `table` may move rows in or out of the set: one to
+    // its own table, or to one its selection names.
+    bool touchedBy(const QString& table) const
+    {
+        if (table.isEmpty() || !keyset)
+            return true;
+        return table.compare(tableName, Qt::CaseInsensitive) == 0 || whereText.contains(table, Qt::CaseInsensitive);
+    }
+
     // A set that has begun reading its keys reads the rest before a write
     // could move rows in or out of it, so that its walk, positions and
     // bookmarks stay those of the rows it was opened on. A set that has
     // read no key yet has nothing to keep but a count, which is asked again,
     // and the row it was moved to: its first row stays its first row, any
     // other is held by reading the keys as a set that has begun.
-    void beforeWrite() override
+    void beforeWrite(const QString& table) override
     {
-        if (complete)
+        if (complete || !touchedBy(table))
             return;
         if (ids.empty() && tail.empty() && (pos <= 0 || onDeleted)) {
             total = -1;

@@ -1,5 +1,7 @@
 #include "platform/db/sqlitestatement.h"
 
+#include <QRegularExpression>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -122,10 +124,32 @@ void Statement::bindAll(const QVariantList& values)
         bind(i + 1, values.at(i));
 }
 
+QString writtenTable(const QString& sql)
+{
+    static const QRegularExpression write(
+        QStringLiteral(R"(^\s*(?:(?:INSERT|REPLACE)(?:\s+OR\s+\w+)?\s+INTO|UPDATE(?:\s+OR\s+\w+)?|DELETE\s+FROM)\s+)"
+                       R"(((?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[^\s(."]+)(?:\s*\.\s*(?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[^\s(."]+))?))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = write.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    QString name = m.captured(1);
+    // A table of an attached file: its own name counts.
+    static const QRegularExpression lastPart(QStringLiteral(R"(^(?:"[^"]+"|\[[^\]]+\]|`[^`]+`|[^\s(."]+)\s*\.\s*)"));
+    name.remove(lastPart);
+    if (name.size() >= 2 && QStringLiteral("\"[`").contains(name.front()))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
 bool Statement::step()
 {
-    if (!sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt))
-        m_db.aboutToWrite();
+    // Beginning a transaction (BEGIN IMMEDIATE) takes the file to write but
+    // writes nothing: its statements tell their tables as they come.
+    static const QRegularExpression transactionControl(QStringLiteral(R"(^\s*(BEGIN|SAVEPOINT|RELEASE)\b)"),
+                                                       QRegularExpression::CaseInsensitiveOption);
+    if (!sqlite3_stmt_busy(m_stmt) && !sqlite3_stmt_readonly(m_stmt) && !transactionControl.match(m_sql).hasMatch())
+        m_db.aboutToWrite(writtenTable(m_sql));
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

@@ -13,6 +13,10 @@ namespace platform::db {
 // which of them it was. `mainPath` when none can be told.
 QString heldFileOf(sqlite3* connection, const QString& mainPath);
 
+// The table a write statement names (INSERT, REPLACE, UPDATE, DELETE),
+// without its quotes and its file's name; empty for any other statement.
+QString writtenTable(const QString& sql);
+
 class Statement {
 public:
     Statement(Database& db, const QString& sql);

@@ -2,6 +2,7 @@
 #include "platform/db/dataconnection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/keybatch.h"
+#include "platform/db/sqlitestatement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/otherprogram.h"
 
@@ -1398,4 +1399,54 @@ TEST_F(KeptKeyTest, the_current_row_read_again_where_it_stands_is_not_taken_for_
             EXPECT_EQ(folder.entered()->scalar(QStringLiteral("select Rmen from Ráfkódok where Rkod = '12'")).toString(),
                       QStringLiteral("5"));
     }
+}
+
+TEST_F(LazyRecordsetTest, a_write_to_another_table_reads_no_key_of_a_set_that_began_reading)
+{
+    auto db = folder.entered();
+    auto data8 = connection(db, kTypeG);
+    Recordset& rs = data8->recordset();
+    rs.moveFirst();
+    rs.moveNext();
+    EXPECT_EQ(rs.text(QStringLiteral("Rkod")), QStringLiteral("0697"));
+    const quint64 before = db->keyReads();
+    {
+        Database::Transaction t(*db);
+        db->exec(QStringLiteral("insert into alap (Azonosito, T_szam) values (900, '111111111')"));
+        db->exec(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = 900"));
+        t.commit();
+    }
+    EXPECT_EQ(db->keyReads(), before) << "the set's keys stay unread";
+    EXPECT_EQ(rs.text(QStringLiteral("Rkod")), QStringLiteral("0697"));
+
+    // A write to its own table reads the rest first, so the walk stays on
+    // the rows it was opened on.
+    db->exec(QStringLiteral("delete from Ráfkódok where Rkod = '0001'"));
+    EXPECT_GT(db->keyReads(), before);
+    QStringList expected = codes([](int i) { return i % 3 != 0; }, true);
+    expected.last() = QString(); // the deleted row reads as Null
+    EXPECT_EQ(rs.recordCount(), 466);
+    EXPECT_EQ(walk(rs), expected);
+}
+
+TEST(WrittenTable, names_the_table_a_write_statement_writes)
+{
+    const struct {
+        const char* sql;
+        const char* table;
+    } cases[] = {
+        {"insert into Ráfkódok (Rkod) values (?)", "Ráfkódok"},
+        {"  INSERT OR REPLACE INTO alap values (1)", "alap"},
+        {"replace into \"Utolso azonosito\" values (1)", "Utolso azonosito"},
+        {"update \"Utolso azonosito\" set UTOLSO = ?", "Utolso azonosito"},
+        {"UPDATE OR IGNORE [műtétek] SET Mido = ?", "műtétek"},
+        {"delete from konvdb.konv where Feldolgozva = 1", "konv"},
+        {"DELETE FROM \"konvdb\".\"konv\"", "konv"},
+        {"insert into okod(Okod) values (?)", "okod"},
+        {"select * from alap", ""},
+        {"with x as (select 1) insert into alap select * from x", ""},
+        {"BEGIN IMMEDIATE", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::db::writtenTable(QString::fromUtf8(c.sql)), QString::fromUtf8(c.table)) << c.sql;
 }
