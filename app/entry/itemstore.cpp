@@ -50,11 +50,6 @@ void writeRow(Recordset& rs, const ItemRow& row)
     rs.update();
 }
 
-void refuse(const Refusal& r)
-{
-    platform::msgBox(r.text, r.style, r.title);
-}
-
 // Items belong to an episode: the stored one on show, or the new one being
 // entered. An identifier whose episode is gone (another program deleted it)
 // or that another episode took meanwhile would hand the item to no patient,
@@ -148,137 +143,138 @@ void showSurgeryItems(DataConnection& items, const QString& azonosito, const QSt
     setQuery(items, surgeryItemsQuery(azonosito, mkod));
 }
 
-AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
-                   DataConnection& items, const std::shared_ptr<Database>& codeTables,
-                   const AddForm& shownForm, episode::EntryItem* added, int* waitingSlot)
+AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
+                  DataConnection& items, const std::shared_ptr<Database>& codeTables, const AddForm& shownForm,
+                  const std::function<bool(const QString&)>& ask, episode::EntryItem* added, int* waitingSlot)
 {
     if (waitingSlot)
         *waitingSlot = -1;
     AddForm form = shownForm;
-    // A first item goes under the identifier its entry will reserve: the
-    // checks and the duplicate questions look at that one, never at items
-    // another entry booked under the identifier on show.
     const bool reserving = form.newEpisode && form.reservesIdentifier;
-    if (reserving)
-        form.azonosito = QString::number(
-            episode::EpisodeStore(items.database()).identifierForEntry(form.azonosito.trimmed().toLongLong()));
-
-    if (const auto refusal = episodeRefusal(*items.database(), form)) {
-        refuse(*refusal);
-        return AddOutcome::Refused;
-    }
-
-    if (tab.bookedToSurgery)
-        aktell(slotView, aktmutet);
-
-    if (tab.checksSlotDurations) {
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            hibajel = maskell(slotView, slot);
-            if (hibajel)
-                return AddOutcome::SlotRefused;
-        }
-    }
-
-    // In review a slot stands for a stored surgery row, however the slots
-    // were typed over since the load: the item is booked to that row, at
-    // its place among the episode's surgeries, and takes its stored
-    // duration.
-    std::optional<SurgeryTie> tie;
-    const int slot = tab.bookedToSurgery ? slotFromDigit(aktmutet) : -1;
-    if (!form.newEpisode && slot >= 0 && form.slotRows[size_t(slot)] != 0)
-        tie = surgeryRowTie(*items.database(), form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
-
-    int duplicates = 0;
-    if (tab.duplicateForEveryItem) {
-        // Every stored item of the episode whose code is exactly the typed one.
-        showEpisodeItems(items, form.azonosito);
-        Recordset& stored = items.recordset();
-        for (int row = 0; row < stored.recordCount(); ++row)
-            if (stored.valueAt(row, stored.fieldIndex(QStringLiteral("Rkod"))).toString() == form.codeText)
-                ++duplicates;
-    } else {
-        setQuery(items, duplicateItemsQuery(form.codeText, tie ? tie->azonB : aktmutet, form.azonosito));
-        duplicates = items.recordset().recordCount() > 0 ? 1 : 0;
-        showEpisodeItems(items, form.azonosito);
-    }
-
-    for (int asked = 0; asked < duplicates; ++asked) {
-        const auto answer = platform::msgBox(tab.duplicateQuestion, platform::Question | platform::YesNo,
-                                             QStringLiteral("Figyelmeztetés!"));
-        if (answer != platform::MsgResult::Yes)
-            return AddOutcome::DuplicateDeclined;
-    }
-
-    if (const auto refusal = quantityAndCodeRefusal(form.codeText, form.quantityText)) {
-        refuse(*refusal);
-        return AddOutcome::Refused;
-    }
-
-    const auto code = findCodeRow(codeTables, tab, form.codeText);
-    if (!code) {
-        refuse(unknownCodeRefusal());
-        return AddOutcome::Refused;
-    }
-
-    ItemContext ctx;
-    ctx.azonosito = form.azonosito;
-    ctx.quantityText = form.quantityText;
-    ctx.processingConverted = form.convertedRecord;
-    ctx.admissionDate = form.admissionDate;
-    ctx.today = form.today;
-    ctx.aktmutet = aktmutet;
-    if (slot >= 0) {
-        ctx.slotCode = slotView.codeText(slot);
-        ctx.slotDuration = slotView.durationText(slot);
-    }
-    ItemRow row = makeItemRow(tab, *code, ctx);
     Database& entered = *items.database();
-    std::optional<Refusal> lateRefusal;
+    AddOutcome refusedAs = AddOutcome::Refused;
+    std::optional<SurgeryTie> tie;
+    int slot = -1;
+    ItemRow row;
+    ItemContext ctx;
     qint64 rowid = 0;
-    {
-        // Written in one transaction with the checks it rests on: the
-        // episode checked before the questions may have gone while one was
-        // open, and another entry may have reserved the identifier since it
-        // was chosen (a kill after the write then leaves an item that no
-        // later episode is given).
-        Database::Transaction write(entered);
+    const auto told = [](const Refusal& r) { return gate::Outcome::refused({r.text, r.title, r.style}); };
+
+    gate::Step step;
+    step.look = [&]() -> std::optional<gate::Outcome> {
+        // A first item goes under the identifier its entry will reserve: the
+        // checks and the duplicate questions look at that one, never at
+        // items another entry booked under the identifier on show.
         if (reserving)
+            form.azonosito = QString::number(
+                episode::EpisodeStore(items.database()).identifierForEntry(form.azonosito.trimmed().toLongLong()));
+        if (const auto refusal = episodeRefusal(entered, form))
+            return told(*refusal);
+        if (tab.bookedToSurgery) {
+            aktell(slotView, aktmutet);
+            slot = slotFromDigit(aktmutet);
+        }
+        if (tab.checksSlotDurations) {
+            for (int k = 0; k < kSlotCount; ++k) {
+                hibajel = maskell(slotView, k);
+                if (hibajel) {
+                    refusedAs = AddOutcome::SlotRefused;
+                    return gate::Outcome::declined();
+                }
+            }
+        }
+        // In review a slot stands for a stored surgery row, however the
+        // slots were typed over since the load: the item is booked to that
+        // row, at its place among the episode's surgeries, and takes its
+        // stored duration.
+        if (!form.newEpisode && slot >= 0 && form.slotRows[size_t(slot)] != 0)
+            tie = surgeryRowTie(entered, form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
+        return std::nullopt;
+    };
+    step.ask = [&] {
+        int duplicates = 0;
+        if (tab.duplicateForEveryItem) {
+            // Every stored item of the episode whose code is exactly the typed one.
+            showEpisodeItems(items, form.azonosito);
+            Recordset& stored = items.recordset();
+            for (int r = 0; r < stored.recordCount(); ++r)
+                if (stored.valueAt(r, stored.fieldIndex(QStringLiteral("Rkod"))).toString() == form.codeText)
+                    ++duplicates;
+        } else {
+            setQuery(items, duplicateItemsQuery(form.codeText, tie ? tie->azonB : aktmutet, form.azonosito));
+            duplicates = items.recordset().recordCount() > 0 ? 1 : 0;
+            showEpisodeItems(items, form.azonosito);
+        }
+        for (int asked = 0; asked < duplicates; ++asked) {
+            if (!ask(tab.duplicateQuestion)) {
+                refusedAs = AddOutcome::DuplicateDeclined;
+                return false;
+            }
+        }
+        return true;
+    };
+    step.write = [&]() -> gate::Outcome {
+        if (const auto refusal = quantityAndCodeRefusal(form.codeText, form.quantityText))
+            return told(*refusal);
+        const auto code = findCodeRow(codeTables, tab, form.codeText);
+        if (!code)
+            return told(unknownCodeRefusal());
+        ctx.azonosito = form.azonosito;
+        ctx.quantityText = form.quantityText;
+        ctx.processingConverted = form.convertedRecord;
+        ctx.admissionDate = form.admissionDate;
+        ctx.today = form.today;
+        ctx.aktmutet = aktmutet;
+        if (slot >= 0) {
+            ctx.slotCode = slotView.codeText(slot);
+            ctx.slotDuration = slotView.durationText(slot);
+        }
+        row = makeItemRow(tab, *code, ctx);
+        // Written with the checks it rests on: the episode checked before
+        // the questions may have gone while one was open, and another entry
+        // may have reserved the identifier since it was chosen (a kill
+        // after the write then leaves an item that no later episode is
+        // given).
+        if (reserving) {
             row.azonosito = QString::number(
                 episode::EpisodeStore(items.database()).reserveIdentifier(form.azonosito.toLongLong()));
-        else
-            lateRefusal = episodeRefusal(entered, form);
-        if (!lateRefusal) {
-            // A stored surgery lends its stored duration, whatever its box
-            // shows before "Módosít"; a surgery still to be stored lends the
-            // box's, which its save then writes over with what it stores.
-            if (tie)
-                tie = surgeryRowTie(entered, form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
-            if (tie && row.mkod) {
-                row.azonB = tie->azonB;
-                row.mido = tie->duration;
-            } else if (row.mido && row.mkod && !form.newEpisode) {
-                if (auto stored = storedSurgeryDuration(entered, form.azonosito, *row.mkod, ctx.aktmutet))
-                    row.mido = *stored;
-            }
-            writeRow(items.recordset(), row);
-            rowid = sqlite3_last_insert_rowid(entered.handle());
-            write.commit();
+        } else if (const auto refusal = episodeRefusal(entered, form)) {
+            return told(*refusal);
         }
-    }
-    // Told once the write lock is let go.
-    if (lateRefusal) {
-        refuse(*lateRefusal);
-        return AddOutcome::Refused;
-    }
-    if (reserving && row.azonosito != form.azonosito) {
-        showEpisodeItems(items, row.azonosito);
-        items.recordset().moveLast();
+        // A stored surgery lends its stored duration, whatever its box shows
+        // before "Módosít"; a surgery still to be stored lends the box's,
+        // which its save then writes over with what it stores.
+        if (tie)
+            tie = surgeryRowTie(entered, form.azonosito, form.slotRows[size_t(slot)], slotView.codeText(slot));
+        if (tie && row.mkod) {
+            row.azonB = tie->azonB;
+            row.mido = tie->duration;
+        } else if (row.mido && row.mkod && !form.newEpisode) {
+            if (auto stored = storedSurgeryDuration(entered, form.azonosito, *row.mkod, ctx.aktmutet))
+                row.mido = *stored;
+        }
+        writeRow(items.recordset(), row);
+        rowid = sqlite3_last_insert_rowid(entered.handle());
+        return gate::Outcome::stored();
+    };
+    step.afterCommit = [&] {
+        if (reserving && row.azonosito != form.azonosito) {
+            showEpisodeItems(items, row.azonosito);
+            items.recordset().moveLast();
+        }
+    };
+    const gate::Outcome outcome = gate::runUntold(entered, step);
+    if (!outcome.done()) {
+        const AddOutcome why = outcome.kind == gate::Outcome::Kind::Declined ? refusedAs
+                               : outcome.kind == gate::Outcome::Kind::Failed ? AddOutcome::Failed
+                                                                             : AddOutcome::Refused;
+        return {why, outcome.told};
     }
     if (added)
         *added = episode::EntryItem{rowid, row.azonosito, row.rkod, row.rmen};
     if (waitingSlot && !form.newEpisode && row.mkod && !tie)
         *waitingSlot = slot;
-    return AddOutcome::Stored;
+    return {AddOutcome::Stored, std::nullopt};
 }
 
 gate::Outcome deleteSelectedItem(DataConnection& items, const std::optional<episode::EpisodeOnShow>* stored,

@@ -83,7 +83,15 @@ enum class AddOutcome {
     Stored,            // a row was written
     SlotRefused,       // a slot has a code and no duration (drug tab)
     DuplicateDeclined, // No to the duplicate question
-    Refused,           // quantity, code or unknown code refused
+    Refused,           // quantity, code or unknown code refused, or the episode gone
+    Failed,            // the engine failed (a file held); nothing written
+};
+
+// How an add ended, and what the clerk is to be told of it (nothing for a
+// row stored, a duplicate declined or a slot refused, which told itself).
+struct AddResult {
+    AddOutcome outcome = AddOutcome::Refused;
+    std::optional<gate::Told> told;
 };
 
 // The add of one tab, in the order the clerk sees its checks: whether the
@@ -101,11 +109,13 @@ enum class AddOutcome {
 // reserved, which `added` names. An item of a stored episode booked to a
 // slot that stands for no stored row of its code gives that slot in
 // `waitingSlot` (otherwise -1): the form keeps it for the save that stores
-// the slot's row.
-AddOutcome addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
-                   platform::db::DataConnection& items,
-                   const std::shared_ptr<platform::db::Database>& codeTables,
-                   const AddForm& shownForm, episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
+// the slot's row. It runs through the gate: the duplicate question is the
+// window's `ask` (true for yes), and no box is shown here; the result says
+// what to tell.
+AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& aktmutet, bool& hibajel,
+                  platform::db::DataConnection& items, const std::shared_ptr<platform::db::Database>& codeTables,
+                  const AddForm& shownForm, const std::function<bool(const QString&)>& ask,
+                  episode::EntryItem* added = nullptr, int* waitingSlot = nullptr);
 
 // Deletes the selected item of the items connection through the gate, once
 // `ask` (the window's question) said yes; the selection then stands on the

@@ -11,6 +11,7 @@
 #include "app/common/episoderules.h"
 #include "app/common/programinfo.h"
 #include "app/entry/itemrules.h"
+#include "app/entry/itemquestions.h"
 #include "app/entry/itemstore.h"
 #include "app/entry/quantity.h"
 #include "app/entry/slots.h"
@@ -427,10 +428,12 @@ void kezdo::addItem(int t)
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
     int waitingSlot = -1;
-    const bool stored = runDataAction([&] {
-        outcome = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form, &added,
-                                 &waitingSlot);
-    }) && outcome == entry::AddOutcome::Stored;
+    const entry::AddResult result = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form,
+                                                   entry::duplicateConfirmed, &added, &waitingSlot);
+    if (result.told)
+        gate::tell(gate::Outcome::refused(*result.told));
+    outcome = result.outcome;
+    const bool stored = outcome == entry::AddOutcome::Stored;
     if (stored)
         keepEntryItem(form, added);
     listEntryItemsAfterAdd(form, stored);
@@ -458,18 +461,6 @@ void kezdo::listEntryItemsAfterAdd(const entry::AddForm& form, bool stored)
         Data8->recordset().moveLast();
 }
 
-namespace {
-
-// The question before an item or a surgery goes.
-bool deleteConfirmed()
-{
-    return platform::msgBox(QStringLiteral("Biztos törli?"), platform::Question | platform::YesNo,
-                            QStringLiteral("Kérdés"))
-           == platform::MsgResult::Yes;
-}
-
-} // namespace
-
 void kezdo::SSCommand24_Click()
 {
     // A refused delete leaves the items grid as it was: the set keeps its
@@ -478,7 +469,7 @@ void kezdo::SSCommand24_Click()
     const bool newEntry = session.entersNewEpisode();
     auto& rs = Data8->recordset();
     const qint64 selected = rs.hasCurrent() ? rs.bookmark().toLongLong() : 0;
-    const gate::Outcome outcome = entry::deleteSelectedItem(*Data8, !newEntry ? &onShow : nullptr, deleteConfirmed);
+    const gate::Outcome outcome = entry::deleteSelectedItem(*Data8, !newEntry ? &onShow : nullptr, entry::deleteConfirmed);
     gate::tell(outcome);
     // A row the entry deleted is none of its rows any more.
     if (newEntry && outcome.done())
@@ -640,7 +631,7 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
         // the rolled-back delete puts the surgery back where it stood.
         const std::optional<episode::EpisodeOnShow> onShow = session.episodeOnShow();
         const QString id = session.identifierText();
-        const gate::Outcome outcome = entry::deleteSelectedSurgery(*Data6, *Data8, id, &onShow, deleteConfirmed);
+        const gate::Outcome outcome = entry::deleteSelectedSurgery(*Data6, *Data8, id, &onShow, entry::deleteConfirmed);
         gate::tell(outcome);
         if (outcome.done()) {
             DBGrid4->hide();

@@ -11,6 +11,7 @@
 #include "app/common/kezdo.h"
 #include "app/common/konvmapping.h"
 #include "app/entry/itemrules.h"
+#include "app/entry/itemquestions.h"
 #include "app/entry/itemstore.h"
 #include "app/entry/quantity.h"
 #include "app/entry/slots.h"
@@ -579,9 +580,12 @@ void WardMain::addItem(int t)
     // and quantity as typed, for another try.
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
-    const bool stored = runDataAction([&] {
-        outcome = entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, &added);
-    }) && outcome == entry::AddOutcome::Stored;
+    const entry::AddResult result =
+        entry::addItem(tb.info, noSlots, noSlot, unused, *w.Data8, w.codeTables(), form, entry::duplicateConfirmed, &added);
+    if (result.told)
+        gate::tell(gate::Outcome::refused(*result.told));
+    outcome = result.outcome;
+    const bool stored = outcome == entry::AddOutcome::Stored;
     if (stored)
         w.keepEntryItem(form, added);
     w.listEntryItemsAfterAdd(form, stored);

@@ -1,3 +1,4 @@
+#include "app/entry/itemquestions.h"
 #include "app/entry/itemstore.h"
 
 #include "platform/db/dataconnection.h"
@@ -142,7 +143,12 @@ protected:
         // A stored episode is on show as the window's load puts it there.
         form.onShow = form.newEpisode ? std::nullopt
                                       : episode::storedEpisode(*entered(), form.azonosito.toLongLong());
-        return addItem(itemTab(tab), slotView, aktmutet, hibajel, *Data8, codes(), form);
+        // The window asks the duplicate question and tells what the store gives back.
+        const AddResult result = addItem(itemTab(tab), slotView, aktmutet, hibajel, *Data8, codes(), form,
+                                         duplicateConfirmed);
+        if (result.told)
+            gate::tell(gate::Outcome::refused(*result.told));
+        return result.outcome;
     }
     QVariant stored(const QString& field, int row = 0)
     {

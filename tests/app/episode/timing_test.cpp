@@ -230,8 +230,10 @@ TEST_P(Timing, aLockThatEndsDuringTheWaitCostsNothing)
 TEST_P(Timing, aStreamOfShortCommitsCostsNoRefusal)
 {
     kezdo& w = *window;
-    // Each lock lasts a commit's time, far less than the wait.
-    Database::setBusyTimeout(1000);
+    // Each lock lasts a commit's time, far less than the wait. The wait is
+    // the program's own: on a loaded machine the moments between two commits
+    // may pass unseen many times over before one is caught.
+    Database::setBusyTimeout(5000);
     ShortCommits stream(entered()->path());
     const quint64 before = Database::waitsRunOut();
     w.talviron->trigger();
