@@ -549,6 +549,11 @@ public:
     int pointItemsAtFirstEpisode();
     // The walk's count beside its position, as the record set now counts it.
     void showWalkCount();
+    // One step of the review's walk to `position`, the record set moved
+    // forward or back, and the episode there shown; a step a held file
+    // refuses leaves the record set and the position where they stood
+    // (DbError as the read threw it).
+    void stepReviewWalk(bool forward, int position);
     void SSCommand15_Click();
     void SSCommand16_Click();
     void SSCommand25_Click();

@@ -1242,6 +1242,34 @@ void kezdo::showWalkCount()
         session.setWalkCount(episodes);
 }
 
+void kezdo::stepReviewWalk(bool forward, int position)
+{
+    auto& rs = Data3->recordset();
+    const int positionBefore = session.walkPosition();
+    const int rowBefore = rs.absolutePosition();
+    try {
+        if (rs.recordCount() > 0) {
+            if (forward)
+                rs.moveNext();
+            else
+                rs.movePrevious();
+        }
+        session.setWalkPosition(position);
+        showWalkCount();
+        olvasdata3t();
+    } catch (const platform::db::DbError&) {
+        // The episode on show stays the one beside the position: the next
+        // step goes on from it, not from the row the refused one reached.
+        session.setWalkPosition(positionBefore);
+        try {
+            if (rowBefore >= 0 && rowBefore != rs.absolutePosition())
+                rs.setAbsolutePosition(rowBefore);
+        } catch (const platform::db::DbError&) {
+        }
+        throw;
+    }
+}
+
 int kezdo::pointItemsAtFirstEpisode()
 {
     // The review's frame shows the items grid: pointed first at the first
@@ -1299,12 +1327,7 @@ void kezdo::SSCommand15_Click()
         session.setWalkPosition(1);
         return;
     }
-    auto& rs = Data3->recordset();
-    if (rs.recordCount() > 0)
-        rs.movePrevious();
-    session.setWalkPosition(position);
-    showWalkCount();
-    olvasdata3t();
+    stepReviewWalk(false, position);
     markStoredByIdentifier();
     entry::haures(*this);
 }
@@ -1320,12 +1343,7 @@ void kezdo::SSCommand16_Click()
         session.setWalkPosition(count);
         return;
     }
-    auto& rs = Data3->recordset();
-    if (rs.recordCount() > 0)
-        rs.moveNext();
-    session.setWalkPosition(position);
-    showWalkCount();
-    olvasdata3t();
+    stepReviewWalk(true, position);
     markStoredByIdentifier();
     entry::haures(*this);
 }

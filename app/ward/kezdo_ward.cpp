@@ -329,12 +329,7 @@ void WardMain::SSCommand15_Click()
         w.session.setWalkPosition(1);
         return;
     }
-    auto& rs = w.Data3->recordset();
-    if (rs.recordCount() > 0)
-        rs.movePrevious();
-    w.session.setWalkPosition(position);
-    w.showWalkCount();
-    w.olvasdata3t();
+    w.stepReviewWalk(false, position);
     w.markStoredByIdentifier();
 }
 
@@ -349,10 +344,7 @@ void WardMain::SSCommand16_Click()
         w.session.setWalkPosition(std::max(1, std::min(count, rs.recordCount())));
         return;
     }
-    rs.moveNext();
-    w.session.setWalkPosition(position);
-    w.showWalkCount();
-    w.olvasdata3t();
+    w.stepReviewWalk(true, position);
     w.markStoredByIdentifier();
 }
 

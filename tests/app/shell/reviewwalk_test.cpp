@@ -9,7 +9,9 @@
 #include "platform/db/keybatch.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/msgbox.h"
 #include "platform/sys/files.h"
+#include "tests/support/otherprogram.h"
 #include "tests/support/statementlog.h"
 
 #include <QAction>
@@ -222,5 +224,64 @@ TEST_F(ShellTest, an_export_leaves_the_review_walk_where_it_stood)
             EXPECT_EQ(w.Text3->text().toStdString(), "10000000" + std::string(step.episode));
         }
         EXPECT_EQ(w.Label8->text().toStdString(), "8");
+    }
+}
+
+// A step of the walk that a held file refuses leaves the walk where it
+// stood: the position beside the episode on show is that episode's, and the
+// next step once the file is free goes to the episode beside it.
+TEST_F(ShellTest, a_refused_step_of_the_review_walk_keeps_the_position_of_the_episode_on_show)
+{
+    using platform::db::Database;
+    struct Step {
+        const char* name;
+        bool next;
+        const char* after; // the episode the same step shows once the file is free
+    };
+    const Step steps[] = {{"next", true, "4"}, {"previous", false, "2"}};
+    const int timeout = Database::busyTimeout();
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(info->name.toStdString() + " / " + step.name);
+            kezdo& w = reviewStored(*info, [](platform::db::Database& entered) { storeEpisodes(entered, 6); });
+            w.SSCommand16->click();
+            w.SSCommand16->click();
+            QApplication::processEvents();
+            ASSERT_EQ(w.Label1->text().toStdString(), "3");
+            ASSERT_EQ(w.Label7->text().toStdString(), "3");
+            auto entered = w.Data8->database();
+            boxes->clear();
+            {
+                Database::setBusyTimeout(200);
+                testsupport::OtherProgram other(entered->path());
+                // Another program writes first, so that nothing read before
+                // may stand in for the file.
+                other.run(QStringLiteral("insert into alap (Azonosito, T_szam) values (7, '100000007')"));
+                ASSERT_TRUE(other.lockExclusive());
+                // A refusal the handler does not tell itself is told by the
+                // program's own catch of its input.
+                try {
+                    (step.next ? w.SSCommand16 : w.SSCommand15)->click();
+                    QApplication::processEvents();
+                } catch (const platform::db::DbError& e) {
+                    platform::msgBox(e.clerkText(), platform::Critical, QStringLiteral("Hiba"));
+                }
+                other.release();
+                Database::setBusyTimeout(timeout);
+            }
+            ASSERT_EQ(boxes->texts().size(), 1) << boxes->texts().join(u'|').toStdString();
+            EXPECT_TRUE(boxes->texts()[0].contains(info->enteredDataFile)) << boxes->texts()[0].toStdString();
+            EXPECT_EQ(w.Label1->text().toStdString(), "3");
+            EXPECT_EQ(w.Label7->text().toStdString(), "3");
+            EXPECT_EQ(w.Text3->text().toStdString(), "100000003");
+
+            boxes->clear();
+            (step.next ? w.SSCommand16 : w.SSCommand15)->click();
+            QApplication::processEvents();
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+            EXPECT_EQ(w.Label1->text().toStdString(), step.after);
+            EXPECT_EQ(w.Label7->text().toStdString(), step.after);
+            EXPECT_EQ(w.Text3->text().toStdString(), "10000000" + std::string(step.after));
+        }
     }
 }
