@@ -1,6 +1,7 @@
 #include "app/windows/attekintform.h"
 
 #include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/programinfo.h"
 #include "app/entry/itemrules.h"
 #include "app/windows/itemlist.h"
@@ -277,11 +278,10 @@ void attekintform::connectHandlers()
     connect(fizrend, &QAction::triggered, this, [this] { fizrend_Click(); });
     connect(azrend, &QAction::triggered, this, [this] { azrend_Click(); });
     connect(torzsrend, &QAction::triggered, this, [this] { torzsrend_Click(); });
-    // The question, the reads after it and the delete are one step: a file
-    // another program holds is waited for once, and its refusal is told.
-    connect(trl, &QAction::triggered, this, [this] {
-        runDataAction([this] { trl_Click(); }, QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!"));
-    });
+    // The look, the question and the delete are one step through the gate:
+    // a file another program holds is waited for once, and its refusal is
+    // told once the transaction has ended.
+    connect(trl, &QAction::triggered, this, [this] { trl_Click(); });
     const std::initializer_list<std::tuple<platform::DBGrid*, DataConnection*, QLabel*>> lists = {
         {DBGrid1, Data1, Label4}, {DBGrid2, Data2, Label5}, {DBGrid3, Data3, Label7}};
     for (const auto& [grid, connection, label] : lists) {
@@ -513,47 +513,53 @@ void attekintform::trl_Click()
     auto& rs = Data1->recordset();
     if (!rs.hasCurrent())
         return; // nothing chosen: nothing to ask, nothing deleted
+    const QString failed = QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!");
     // The episode is the one the row showed when the clerk chose it: the
     // delete goes only while its row is still stored as shown, and its
     // surgeries and items go by the identifier shown, never by one read
     // again under the row's key (another program may have stored another
     // episode there).
-    const QVector<QVariant> shown = rs.shownRow();
-    const QString id = shown.value(rs.fieldIndex(QStringLiteral("Azonosito"))).toString();
-    // Nothing is asked about a row that cannot be read: the look throws for
-    // a file another program holds, after the click's one wait.
-    (void)rs.storedAsShown(shown);
-    const QString question = m_program.isWard()
-        ? QStringLiteral("Biztos törölni akarja?")
-        : QStringLiteral("Biztos törölni akarja?Törlődni fog az összes felvett ráfordítás-, és műtétkód!");
-    if (platform::msgBox(question, platform::Question | platform::YesNo, QStringLiteral("Kérdés"))
-        != platform::MsgResult::Yes)
-        return;
-
+    QVector<QVariant> shown;
+    QString id;
+    gate::Step step;
+    step.failed = failed;
+    step.look = [&]() -> std::optional<gate::Outcome> {
+        shown = rs.shownRow();
+        id = shown.value(rs.fieldIndex(QStringLiteral("Azonosito"))).toString();
+        // Nothing is asked about a row that cannot be read: the look throws
+        // for a file another program holds, after the click's one wait.
+        (void)rs.storedAsShown(shown);
+        return std::nullopt;
+    };
+    step.ask = [this] {
+        const QString question = m_program.isWard()
+            ? QStringLiteral("Biztos törölni akarja?")
+            : QStringLiteral("Biztos törölni akarja?Törlődni fog az összes felvett ráfordítás-, és műtétkód!");
+        return platform::msgBox(question, platform::Question | platform::YesNo, QStringLiteral("Kérdés"))
+               == platform::MsgResult::Yes;
+    };
     // The episode goes with its items and surgeries, or nothing goes.
-    try {
-        Database::Transaction tx(*m_db);
+    step.write = [&] {
         rs.deleteCurrent(shown);
         m_db->exec(QStringLiteral("delete from Ráfkódok where Azonosito = ?"), {id});
         if (Data3)
             m_db->exec(QStringLiteral("delete from műtétek where Azonosito = ?"), {id});
-        tx.commit();
-    } catch (const platform::db::DbError& e) {
-        // Nothing was deleted: the lists, their narrowing and their counts
-        // stay as the clerk had them (a rolled-back delete puts the episode
-        // back where it stood).
-        showDataError(e, QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!"));
-        // The episode shown is gone or changed: the list is read again, as
-        // narrowed, and shows what is stored now.
-        if (e.isRowGone())
-            showStoredEpisodesAgain();
-        return;
-    }
-    if (Data1->recordset().recordCount() > 0)
-        Data1->recordset().moveFirst();
-    setSource(Data2, kAllItems);
-    setSource(Data3, kAllSurgeries);
-    countAll();
+        return gate::Outcome::stored();
+    };
+    step.afterCommit = [this] {
+        if (Data1->recordset().recordCount() > 0)
+            Data1->recordset().moveFirst();
+        setSource(Data2, kAllItems);
+        setSource(Data3, kAllSurgeries);
+        countAll();
+    };
+    const gate::Outcome outcome = gate::run(*m_db, step);
+    // Nothing was deleted: the lists, their narrowing and their counts stay
+    // as the clerk had them (a rolled-back delete puts the episode back
+    // where it stood). The episode shown is gone or changed: the list is
+    // read again, as narrowed, and shows what is stored now.
+    if (outcome.kind == gate::Outcome::Kind::Gone)
+        gate::afterCommit([this] { showStoredEpisodesAgain(); });
 }
 
 // ---- printed item list ----

@@ -5,6 +5,7 @@
 #include "app/common/episodestore.h"
 #include "app/common/kezdo.h"
 #include "app/common/programinfo.h"
+#include "app/common/stepgate.h"
 #include "app/windows/fittingsize.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
@@ -338,12 +339,6 @@ void printCertificate(platform::Printer& printer, const Data& data, const Varian
 
 namespace {
 
-void refuse(kezdo& w, const QString& text, const QString& id)
-{
-    platform::msgBox(text, platform::Critical, QStringLiteral("Figyelmeztetés"));
-    w.showItemsOf(id);
-}
-
 // The header of the stored episode, never the form's boxes: an edit not yet
 // saved, or a box that cannot show what is stored, is not the certificate's.
 // Texts are as the episode's load shows them, the ward sign with its name.
@@ -382,61 +377,67 @@ void tanusitvanynyom(kezdo& w)
     // header of one episode with the items of another.
     platform::db::Database& entered = *w.enteredData();
     const std::optional<episode::EpisodeOnShow> onShow = w.session.episodeOnShow();
-    QString refusal;
-    {
+    const auto refused = [](const QString& text) {
+        return gate::Outcome::refused({text, QStringLiteral("Figyelmeztetés"), platform::Critical});
+    };
+    gate::Step step;
+    step.look = [&]() -> std::optional<gate::Outcome> {
+        // Let go before anything is told.
         platform::db::Database::ReadTransaction read(entered);
-        refusal = [&]() -> QString {
-            if (!episode::stillOnShow(entered, onShow))
-                return episode::kCertificateEpisodeGone;
-            const std::optional<episode::EpisodeRow> stored =
-                episode::EpisodeStore(w.enteredData(), nullptr, w.program()).load(id.toLongLong());
-            if (!stored)
-                return episode::kCertificateEpisodeGone;
-            fillHeader(d, *stored);
+        const gate::Outcome gone =
+            gate::Outcome::gone({episode::kCertificateEpisodeGone, QStringLiteral("Figyelmezetetés"), platform::Critical});
+        if (!episode::stillOnShow(entered, onShow))
+            return gone;
+        const std::optional<episode::EpisodeRow> stored =
+            episode::EpisodeStore(w.enteredData(), nullptr, w.program()).load(id.toLongLong());
+        if (!stored)
+            return gone;
+        fillHeader(d, *stored);
 
-            w.Data9->refresh();
-            auto& institutions = w.Data9->recordset();
-            if (institutions.recordCount() < 1
-                || !institutions.findFirst(QStringLiteral("Int_kod= ?"), {d.institutionCode.trimmed()}))
-                return QStringLiteral("Intézetnév hiba!");
-            d.institutionName = institutions.text(QStringLiteral("Int_neve")).trimmed();
+        w.Data9->refresh();
+        auto& institutions = w.Data9->recordset();
+        if (institutions.recordCount() < 1
+            || !institutions.findFirst(QStringLiteral("Int_kod= ?"), {d.institutionCode.trimmed()}))
+            return refused(QStringLiteral("Intézetnév hiba!"));
+        d.institutionName = institutions.text(QStringLiteral("Int_neve")).trimmed();
 
-            // Read afresh, like the institution: a ward the list did not
-            // hold when the mode began is found all the same.
-            w.Data2->refresh();
-            auto& wards = w.Data2->recordset();
-            if (wards.recordCount() < 1 || !wards.findFirst(QStringLiteral("Okod= ?"), {d.wardCode}))
-                return QStringLiteral("Osztálynév hiba!");
-            d.wardName = wards.text(QStringLiteral("Megnevezés")).trimmed();
+        // Read afresh, like the institution: a ward the list did not hold
+        // when the mode began is found all the same.
+        w.Data2->refresh();
+        auto& wards = w.Data2->recordset();
+        if (wards.recordCount() < 1 || !wards.findFirst(QStringLiteral("Okod= ?"), {d.wardCode}))
+            return refused(QStringLiteral("Osztálynév hiba!"));
+        d.wardName = wards.text(QStringLiteral("Megnevezés")).trimmed();
 
-            // The item list of the main window shows the certificate's
-            // selection afterwards.
-            w.Data8->setRecordSource(
-                QStringLiteral("select * from Ráfkódok where Azonosito= ? order by ") + variant.itemOrder, {id});
-            w.Data8->refresh();
-            auto& items = w.Data8->recordset();
-            if (items.recordCount() > 0) {
-                for (items.moveFirst(); !items.eof(); items.moveNext()) {
-                    certificate::Item it{items.text(QStringLiteral("Rkod")), items.text(QStringLiteral("Rmegnevezés")),
-                                         items.text(QStringLiteral("Me")), items.text(QStringLiteral("Rmen")),
-                                         items.text(QStringLiteral("Tipus")), QString()};
-                    if (!ward)
-                        it.mkod = items.text(QStringLiteral("Mkod")).trimmed();
-                    d.items.push_back(it);
-                }
+        // The item list of the main window shows the certificate's
+        // selection afterwards.
+        w.Data8->setRecordSource(
+            QStringLiteral("select * from Ráfkódok where Azonosito= ? order by ") + variant.itemOrder, {id});
+        w.Data8->refresh();
+        auto& items = w.Data8->recordset();
+        if (items.recordCount() > 0) {
+            for (items.moveFirst(); !items.eof(); items.moveNext()) {
+                certificate::Item it{items.text(QStringLiteral("Rkod")), items.text(QStringLiteral("Rmegnevezés")),
+                                     items.text(QStringLiteral("Me")), items.text(QStringLiteral("Rmen")),
+                                     items.text(QStringLiteral("Tipus")), QString()};
+                if (!ward)
+                    it.mkod = items.text(QStringLiteral("Mkod")).trimmed();
+                d.items.push_back(it);
             }
-            return QString();
-        }();
-    }
-    // Told once the file is let go.
-    if (refusal == episode::kCertificateEpisodeGone) {
-        platform::msgBox(refusal, platform::Critical, QStringLiteral("Figyelmezetetés"));
+        }
+        return std::nullopt;
+    };
+    // The episode, its items, its institution and its ward are read as one
+    // whole, and only while the episode stored under the identifier is the
+    // one on show: never another patient's stored there meanwhile, nor a
+    // header of one episode with the items of another. A refusal is told
+    // once the file is let go; a missing name leaves the items grid on the
+    // episode's items.
+    const gate::Outcome outcome = gate::run(entered, step);
+    if (outcome.kind == gate::Outcome::Kind::Refused)
+        gate::afterCommit([&] { w.showItemsOf(id); });
+    if (!outcome.done())
         return;
-    }
-    if (!refusal.isEmpty()) {
-        refuse(w, refusal, id);
-        return;
-    }
     d.today = platform::shortDateText(platform::Clock::today());
     if (!ward && w.Data12) {
         auto& surgeries = w.Data12->recordset();
