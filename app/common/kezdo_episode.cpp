@@ -698,8 +698,15 @@ kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&
     try {
         gone = !episodeStore(*this).convertedRecord(rs.bookmark());
     } catch (const platform::db::DbError& e) {
-        if (e.code() != 0)
-            throw; // the engine failed: not a record gone
+        if (e.code() != 0) {
+            // The engine failed (a file held): the walk stays on the record
+            // on show, so that the next step takes the one beside it.
+            try {
+                stayPut();
+            } catch (const platform::db::DbError&) {
+            }
+            throw;
+        }
         gone = true;
     }
     if (gone) {

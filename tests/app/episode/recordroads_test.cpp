@@ -1321,6 +1321,62 @@ TEST_P(RecordRoads, anOpenEntryListsAndActsOnOnlyTheItemRowsItStored)
             }
 }
 
+// A step of the walk through the converted records that a held file
+// refuses leaves the walk on the record on show: the same step once the file
+// is free takes the record beside it, none skipped.
+TEST_P(RecordRoads, aRefusedStepOfTheWalkKeepsTheRecordOnShow)
+{
+    using platform::db::Database;
+    kezdo& w = *window;
+    struct Step {
+        const char* name;
+        platform::SSCommand* button;
+        bool fromSecond;     // the step starts on record B
+        const char* after;   // register number the step takes once the file is free
+        const char* position;
+    };
+    const Step steps[] = {
+        {"next", w.SSCommand9.get(), false, "222222222", "1"},
+        {"previous", w.SSCommand8.get(), true, "111111111", "0"},
+    };
+    const int timeout = Database::busyTimeout();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        startProcessing();
+        if (step.fromSecond)
+            w.SSCommand9->click();
+        const QString shown = w.Text3->text();
+        const QString position = w.Label7->text();
+        boxes->clear();
+        {
+            Database::setBusyTimeout(200);
+            testsupport::OtherProgram other(converted()->path());
+            ASSERT_TRUE(other.lockExclusive());
+            // A refusal the handler does not tell itself is told by the
+            // program's own catch of its input.
+            try {
+                step.button->click();
+                QApplication::processEvents();
+            } catch (const platform::db::DbError& e) {
+                platform::msgBox(e.clerkText(), platform::Critical, QStringLiteral("Hiba"));
+            }
+            other.release();
+            Database::setBusyTimeout(timeout);
+        }
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(program().convertedFile)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(w.Text3->text().toStdString(), shown.toStdString());
+        EXPECT_EQ(w.Label7->text().toStdString(), position.toStdString());
+
+        boxes->clear();
+        step.button->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(w.Text3->text().toStdString(), step.after);
+        EXPECT_EQ(w.Label7->text().toStdString(), step.position);
+        w.SSCommand2->click();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RecordRoads, ::testing::Bool(), programName);
 
 } // namespace
