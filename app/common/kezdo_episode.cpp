@@ -324,6 +324,8 @@ void kezdo::describeEntry(entry::AddForm& form) const
     form.newEpisode = session.entersNewEpisode();
     form.reservesIdentifier = form.newEpisode && session.entryReserved() == 0;
     form.onShow = session.episodeOnShow();
+    if (form.newEpisode)
+        form.entryItems = session.entryItems();
 }
 
 void kezdo::keepEntryItem(const entry::AddForm& form, const EntryItem& added)

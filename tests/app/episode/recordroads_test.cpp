@@ -1321,6 +1321,51 @@ TEST_P(RecordRoads, anOpenEntryListsAndActsOnOnlyTheItemRowsItStored)
             }
 }
 
+// The duplicate question of a new entry is about the entry's own rows: an
+// item another program booked under the identifier the entry goes under is
+// none of them, however like one of the entry's it is booked.
+TEST_P(RecordRoads, aNewEntryAsksAboutDuplicatesOfItsOwnItemsOnly)
+{
+    const QString duplicate = QStringLiteral("Ebből a kódból már lett felvive!Akarja újra felvinni?");
+    const QString underOne = "select count(*) from Ráfkódok where Rkod = '12' and Azonosito = '1'";
+    for (const bool processing : {false, true}) {
+        SCOPED_TRACE(processing ? "processing" : "manual entry");
+        kezdo& w = *window;
+        if (processing) {
+            startProcessing();
+        } else {
+            w.fel->trigger();
+            fillManualHeader("444444444");
+        }
+        addDrug(w, "124");
+        ASSERT_EQ(w.Label1->text(), "1");
+        {
+            testsupport::OtherProgram other(entered()->path());
+            // Booked as the entry's item is (to its surgery, where the
+            // program books items to one).
+            const QString booked = wardProgram() ? "Azonosito, Rmen, Tipus" : "Azonosito, Rmen, Tipus, Mkod, AzonB";
+            other.run("insert into Ráfkódok (Rkod, " + booked + ") select '12', " + booked
+                      + " from Ráfkódok where Rkod = '124'");
+        }
+
+        boxes->clear();
+        addDrug(w, "12");
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(entered()->scalar(underOne).toInt(), 2);
+        EXPECT_EQ(listedItems(w), (QStringList{"1:124", "1:12"}));
+
+        // The entry's own item of the code is asked about.
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        addDrug(w, "12");
+        EXPECT_EQ(boxes.texts(), QStringList{duplicate});
+        EXPECT_EQ(entered()->scalar(underOne).toInt(), 2);
+
+        w.SSCommand2->click();
+        startOver();
+    }
+}
+
 // A step of the walk through the converted records that a held file
 // refuses leaves the walk on the record on show: the same step once the file
 // is free takes the record beside it, none skipped.
