@@ -64,21 +64,9 @@ class MapWatcher {
 public:
     explicit MapWatcher(const std::string& display)
     {
-        int screenNumber = 0;
-        m_c = xcb_connect(display.c_str(), &screenNumber);
-        if (xcb_connection_has_error(m_c))
+        m_c = bench::connectWatchingMaps(display, m_root);
+        if (!m_c)
             return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&it);
-        m_root = it.data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_generic_error_t* error =
-            xcb_request_check(m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask));
-        if (error) {
-            std::free(error);
-            return;
-        }
         const char name[] = "_NET_WM_PID";
         xcb_intern_atom_reply_t* atom =
             xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, sizeof name - 1, name), nullptr);

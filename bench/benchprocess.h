@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <xcb/xcb.h>
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -20,6 +22,12 @@ struct CStrings {
     explicit CStrings(std::vector<std::string> t);
     char** get() { return pointers.data(); }
 };
+
+// Connects to `display` as a client of the benchmark's own that is told of
+// every window mapped on the root window. The connection (to be
+// disconnected by the caller) and the root; the connection is null when the
+// display cannot be reached or refuses the notifications.
+xcb_connection_t* connectWatchingMaps(const std::string& display, xcb_window_t& root);
 
 // Forks and execs `argv[0]` in `folder` with `env`, its output into `log`.
 pid_t launchProcess(CStrings& argv, CStrings& env, const std::string& folder, const std::string& log);

@@ -91,20 +91,9 @@ class ScreenClient {
 public:
     explicit ScreenClient(const std::string& display)
     {
-        int screenNumber = 0;
-        m_c = xcb_connect(display.c_str(), &screenNumber);
-        if (xcb_connection_has_error(m_c))
+        m_c = connectWatchingMaps(display, m_root);
+        if (!m_c)
             return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_c));
-        for (int i = 0; i < screenNumber; ++i)
-            xcb_screen_next(&it);
-        m_root = it.data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        if (xcb_generic_error_t* error =
-                xcb_request_check(m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask))) {
-            std::free(error);
-            return;
-        }
         const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_c, &xcb_damage_id);
         const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(m_c, &xcb_test_id);
         if (!damage || !damage->present || !xtest || !xtest->present) {
@@ -242,22 +231,8 @@ public:
     // changed or the program ended.
     double lastChangeAfterMark()
     {
-        const auto until = Clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
-        auto lastChange = Clock::now();
-        m_changed = false;
-        while (Clock::now() < until) {
-            pump(10);
-            if (m_changed) {
-                lastChange = Clock::now();
-                m_changed = false;
-            }
-            if (!running())
-                return -1;
-            // A step may work a while before its first change shows.
-            if (m_counted > 0 && Clock::now() - lastChange >= std::chrono::milliseconds(kQuietMs))
-                break;
-        }
-        if (m_counted == 0)
+        // A step may work a while before its first change shows.
+        if (!pumpUntilQuiet(/*afterAChange=*/true) || m_counted == 0)
             return -1;
         return double(int32_t(m_last - m_markTime));
     }
@@ -265,9 +240,10 @@ public:
     void flush() { xcb_flush(m_c); }
 
 private:
-    // Waits for kQuietMs without a change that counts; false when the
-    // program ended.
-    bool waitQuiet()
+    // Waits for kQuietMs without a change that counts (with `afterAChange`,
+    // only once one has been counted), at most kStepTimeoutMs; false when
+    // the program ended.
+    bool pumpUntilQuiet(bool afterAChange)
     {
         const auto until = Clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
         auto lastChange = Clock::now();
@@ -280,11 +256,12 @@ private:
             }
             if (!running())
                 return false;
-            if (Clock::now() - lastChange >= std::chrono::milliseconds(kQuietMs))
+            if ((!afterAChange || m_counted > 0) && Clock::now() - lastChange >= std::chrono::milliseconds(kQuietMs))
                 return true;
         }
         return true;
     }
+    bool waitQuiet() { return pumpUntilQuiet(/*afterAChange=*/false); }
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply =

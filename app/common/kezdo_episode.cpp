@@ -324,6 +324,8 @@ void kezdo::describeEntry(entry::AddForm& form) const
     form.newEpisode = session.entersNewEpisode();
     form.reservesIdentifier = form.newEpisode && session.entryReserved() == 0;
     form.onShow = session.episodeOnShow();
+    if (form.newEpisode)
+        form.entryItems = session.entryItems();
 }
 
 void kezdo::keepEntryItem(const entry::AddForm& form, const EntryItem& added)
@@ -698,8 +700,15 @@ kezdo::Landing kezdo::goToKonv(const std::function<void(platform::db::Recordset&
     try {
         gone = !episodeStore(*this).convertedRecord(rs.bookmark());
     } catch (const platform::db::DbError& e) {
-        if (e.code() != 0)
-            throw; // the engine failed: not a record gone
+        if (e.code() != 0) {
+            // The engine failed (a file held): the walk stays on the record
+            // on show, so that the next step takes the one beside it.
+            try {
+                stayPut();
+            } catch (const platform::db::DbError&) {
+            }
+            throw;
+        }
         gone = true;
     }
     if (gone) {
@@ -1068,32 +1077,34 @@ QString kezdo::showSavedEpisode(qint64 given, const std::optional<EpisodeOnShow>
 void kezdo::SSCommand30_Click()
 {
     const QString notChanged = QStringLiteral("A módosítás nem sikerült, semmi nem változott!");
-    // The checks' reads, the questions and the write are one step: a file
-    // another program holds is waited for once, and a read refused before
-    // a question is told as the write's refusal is.
-    runDataAction(
-        [&] {
-            const EpisodeForm form = episodeForm(*this);
-            if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Modosit, confirmed)))
-                return;
-
-            // Surgeries beyond the ten the slots show are in no slot, so they stay
-            // as stored, like any other surgery whose code the clerk took out.
-            try {
-                // The episode modified is the one shown, while it is stored.
-                if (!modifyShownEpisode(form)) {
-                    platform::msgBox(kModifiedEpisodeGone, platform::Critical, QStringLiteral("Hiba"));
-                    return;
-                }
-            } catch (const SaveError& e) {
-                platform::msgBox(notChanged + QLatin1Char('\n') + e.message(), platform::Critical,
-                                 QStringLiteral("Hiba"));
-                return;
-            }
-            showStoredForms();
-            Data6->refresh();
-        },
-        notChanged);
+    const EpisodeForm form = episodeForm(*this);
+    // The checks' reads, the questions and the write are one step through
+    // the gate: a file another program holds is waited for once, and a read
+    // refused before a question is told as the write's refusal is.
+    gate::Step modify;
+    modify.failed = notChanged;
+    modify.ask = [&] { return !stoppedBySaveChecks(runSaveChecks(form, SaveButton::Modosit, confirmed)); };
+    // The store checks the episode on show and writes in its own
+    // transaction; the form takes what was written only once it is committed.
+    modify.storeKeepsItsTransaction = true;
+    modify.write = [&]() -> gate::Outcome {
+        // Surgeries beyond the ten the slots show are in no slot, so they
+        // stay as stored, like any other surgery whose code the clerk took
+        // out.
+        try {
+            // The episode modified is the one shown, while it is stored.
+            if (!modifyShownEpisode(form))
+                return gate::Outcome::gone({kModifiedEpisodeGone, QStringLiteral("Hiba"), platform::Critical});
+        } catch (const SaveError& e) {
+            return gate::Outcome::refused(
+                {notChanged + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"), platform::Critical});
+        }
+        return gate::Outcome::stored();
+    };
+    // Modified is modified: the surgeries grid reads again once the file is free.
+    modify.afterCommit = [this] { Data6->refresh(); };
+    if (gate::run(*enteredData(), modify).done())
+        showStoredForms();
 }
 
 // Only what the clerk changed since the load is written: another program

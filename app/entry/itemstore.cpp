@@ -78,6 +78,31 @@ bool storedEpisodeHolds(Database& entered, const std::optional<episode::EpisodeO
     return !stored || episode::stillOnShow(entered, *stored);
 }
 
+// How often a new entry asks the duplicate question: once for each of its
+// own rows of the code (booked to the same surgery, on tabs that ask once).
+int entryDuplicates(const std::shared_ptr<Database>& entered, const ItemTabInfo& tab, const AddForm& form,
+                    const QString& azonB)
+{
+    const BoundQuery own = entryItemsQuery(form.entryItems);
+    DataConnection rows(QStringLiteral("entryDuplicates"));
+    rows.setDatabase(entered);
+    if (tab.duplicateForEveryItem) {
+        setQuery(rows, own);
+        Recordset& stored = rows.recordset();
+        int duplicates = 0;
+        for (int r = 0; r < stored.recordCount(); ++r)
+            if (stored.valueAt(r, stored.fieldIndex(QStringLiteral("Rkod"))).toString() == form.codeText)
+                ++duplicates;
+        return duplicates;
+    }
+    QVariantList params = own.params;
+    params << form.codeText << azonB << form.azonosito;
+    setQuery(rows, {QStringLiteral("select * from (") + own.sql
+                        + QStringLiteral(") where Rkod = ? and AzonB = ? and Azonosito = ?"),
+                    params});
+    return rows.recordset().recordCount() > 0 ? 1 : 0;
+}
+
 } // namespace
 
 void setQuery(DataConnection& connection, const BoundQuery& query)
@@ -193,7 +218,10 @@ AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& akt
     };
     step.ask = [&] {
         int duplicates = 0;
-        if (tab.duplicateForEveryItem) {
+        if (form.newEpisode) {
+            duplicates = entryDuplicates(items.database(), tab, form, aktmutet);
+            showEpisodeItems(items, form.azonosito);
+        } else if (tab.duplicateForEveryItem) {
             // Every stored item of the episode whose code is exactly the typed one.
             showEpisodeItems(items, form.azonosito);
             Recordset& stored = items.recordset();

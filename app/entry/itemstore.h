@@ -77,6 +77,10 @@ struct AddForm {
     // stored episode goes under it only while it is still the episode
     // stored under the identifier (episode::stillOnShow).
     std::optional<episode::EpisodeOnShow> onShow;
+    // The item rows the new entry stored, as it stored them: its duplicate
+    // question counts these only, never what another program booked under
+    // the identifier the entry goes under.
+    episode::EntryItems entryItems;
 };
 
 enum class AddOutcome {

@@ -143,11 +143,15 @@ protected:
         // A stored episode is on show as the window's load puts it there.
         form.onShow = form.newEpisode ? std::nullopt
                                       : episode::storedEpisode(*entered(), form.azonosito.toLongLong());
-        // The window asks the duplicate question and tells what the store gives back.
+        // The window asks the duplicate question, tells what the store gives
+        // back, and keeps a new entry's rows as its own.
+        episode::EntryItem added;
         const AddResult result = addItem(itemTab(tab), slotView, aktmutet, hibajel, *Data8, codes(), form,
-                                         duplicateConfirmed);
+                                         duplicateConfirmed, &added);
         if (result.told)
             gate::tell(gate::Outcome::refused(*result.told));
+        if (result.outcome == AddOutcome::Stored && form.newEpisode)
+            form.entryItems.append(added);
         return result.outcome;
     }
     QVariant stored(const QString& field, int row = 0)

@@ -1321,6 +1321,107 @@ TEST_P(RecordRoads, anOpenEntryListsAndActsOnOnlyTheItemRowsItStored)
             }
 }
 
+// The duplicate question of a new entry is about the entry's own rows: an
+// item another program booked under the identifier the entry goes under is
+// none of them, however like one of the entry's it is booked.
+TEST_P(RecordRoads, aNewEntryAsksAboutDuplicatesOfItsOwnItemsOnly)
+{
+    const QString duplicate = QStringLiteral("Ebből a kódból már lett felvive!Akarja újra felvinni?");
+    const QString underOne = "select count(*) from Ráfkódok where Rkod = '12' and Azonosito = '1'";
+    for (const bool processing : {false, true}) {
+        SCOPED_TRACE(processing ? "processing" : "manual entry");
+        kezdo& w = *window;
+        if (processing) {
+            startProcessing();
+        } else {
+            w.fel->trigger();
+            fillManualHeader("444444444");
+        }
+        addDrug(w, "124");
+        ASSERT_EQ(w.Label1->text(), "1");
+        {
+            testsupport::OtherProgram other(entered()->path());
+            // Booked as the entry's item is (to its surgery, where the
+            // program books items to one).
+            const QString booked = wardProgram() ? "Azonosito, Rmen, Tipus" : "Azonosito, Rmen, Tipus, Mkod, AzonB";
+            other.run("insert into Ráfkódok (Rkod, " + booked + ") select '12', " + booked
+                      + " from Ráfkódok where Rkod = '124'");
+        }
+
+        boxes->clear();
+        addDrug(w, "12");
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(entered()->scalar(underOne).toInt(), 2);
+        EXPECT_EQ(listedItems(w), (QStringList{"1:124", "1:12"}));
+
+        // The entry's own item of the code is asked about.
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        addDrug(w, "12");
+        EXPECT_EQ(boxes.texts(), QStringList{duplicate});
+        EXPECT_EQ(entered()->scalar(underOne).toInt(), 2);
+
+        w.SSCommand2->click();
+        startOver();
+    }
+}
+
+// A step of the walk through the converted records that a held file
+// refuses leaves the walk on the record on show: the same step once the file
+// is free takes the record beside it, none skipped.
+TEST_P(RecordRoads, aRefusedStepOfTheWalkKeepsTheRecordOnShow)
+{
+    using platform::db::Database;
+    kezdo& w = *window;
+    struct Step {
+        const char* name;
+        platform::SSCommand* button;
+        bool fromSecond;     // the step starts on record B
+        const char* after;   // register number the step takes once the file is free
+        const char* position;
+    };
+    const Step steps[] = {
+        {"next", w.SSCommand9.get(), false, "222222222", "1"},
+        {"previous", w.SSCommand8.get(), true, "111111111", "0"},
+    };
+    const int timeout = Database::busyTimeout();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        startProcessing();
+        if (step.fromSecond)
+            w.SSCommand9->click();
+        const QString shown = w.Text3->text();
+        const QString position = w.Label7->text();
+        boxes->clear();
+        {
+            Database::setBusyTimeout(200);
+            testsupport::OtherProgram other(converted()->path());
+            ASSERT_TRUE(other.lockExclusive());
+            // A refusal the handler does not tell itself is told by the
+            // program's own catch of its input.
+            try {
+                step.button->click();
+                QApplication::processEvents();
+            } catch (const platform::db::DbError& e) {
+                platform::msgBox(e.clerkText(), platform::Critical, QStringLiteral("Hiba"));
+            }
+            other.release();
+            Database::setBusyTimeout(timeout);
+        }
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].contains(program().convertedFile)) << boxes.texts()[0].toStdString();
+        EXPECT_EQ(w.Text3->text().toStdString(), shown.toStdString());
+        EXPECT_EQ(w.Label7->text().toStdString(), position.toStdString());
+
+        boxes->clear();
+        step.button->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(w.Text3->text().toStdString(), step.after);
+        EXPECT_EQ(w.Label7->text().toStdString(), step.position);
+        w.SSCommand2->click();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, RecordRoads, ::testing::Bool(), programName);
 
 } // namespace

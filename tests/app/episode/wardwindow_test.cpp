@@ -348,13 +348,17 @@ TEST_F(WardWindow, repeated_code_is_asked_once_for_every_stored_item_of_any_type
 {
     kezdo& w = *window;
     startManualEntry();
-    // The entry's first item reserves its identifier; another of the same
-    // code is booked under it as well.
+    // The entry's first item reserves its identifier; the entry stores
+    // another of the same code (Yes to the question).
     w.Text1->setText("X1");
     w.Text2->setText("1,00");
     w.ward->addItem(0);
     ASSERT_EQ(w.Label1->text(), "1");
-    addWardItem("1", "X1", "E");
+    boxes->answer(MsgResult::Yes);
+    w.Text1->setText("X1");
+    w.Text2->setText("1,00");
+    w.ward->addItem(0);
+    ASSERT_EQ(itemCount(), 2);
     struct Case {
         int page;
         const char* question;
