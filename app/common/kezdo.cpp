@@ -138,6 +138,22 @@ void kezdo::ensureFrames()
         std::rethrow_exception(bindFailure);
 }
 
+void kezdo::buildFramesAhead()
+{
+    if (m_framesBuilt || m_destroying)
+        return;
+    // Binding the grids and lists reads the files: one another program
+    // holds is not waited for here, but met by the mode that needs it.
+    for (const auto& file : {m_enteredData, m_codeTables, m_convertedData})
+        if (file && !file->readableNow())
+            return;
+    try {
+        ensureFrames();
+    } catch (const platform::db::DbError&) {
+        // The grids stay unbound; the first mode binds them or tells why not.
+    }
+}
+
 void kezdo::bindRefusedControls()
 {
     if (!m_framesBuilt || m_controlsBound || m_destroying)

@@ -462,6 +462,10 @@ public:
     // give back at once unless they were written since. A file another
     // program holds, or any open transaction, is left alone.
     void countWalksAhead();
+    // Builds the frames every mode opens on while the clerk looks at the
+    // first screen, so that no mode's first opening waits for them. Left to
+    // the first mode when a file cannot be read at once.
+    void buildFramesAhead();
     // Manual entry, clearing the form, leaving the entry frame.
     void fel_Click();
     void uresit();

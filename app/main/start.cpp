@@ -187,6 +187,7 @@ int runProgram(const ProgramInfo& info, int argc, char** argv)
         kezdo window(info);
         new AfterFirstPaint(&window, [style, &window] {
             style->warmBoxIcons();
+            window.buildFramesAhead();
             window.countWalksAhead();
         });
         window.show();

@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/maskedbox.h"
+#include "tests/support/otherprogram.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -63,6 +65,54 @@ TEST_F(ShellTest, the_window_opens_and_activates_without_its_hidden_frames)
         else
             EXPECT_EQ(w.Text25->maxLength(), 1);
         window.reset();
+    }
+}
+
+// Built ahead while the first screen shows, the frames are what a mode would
+// have built: hidden under the banner, which stays up, and the first mode
+// opens on them. A file another program holds is not waited for: the frames
+// and the walks' counts are left to the first mode.
+TEST_F(ShellTest, frames_and_counts_built_ahead_leave_the_first_screen_as_it_was_and_wait_for_no_held_file)
+{
+    using platform::db::Database;
+    for (const ProgramInfo* info : kPrograms) {
+        SCOPED_TRACE(info->name.toStdString());
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(held ? "entered data held" : "files free");
+            boxes->clear();
+            kezdo& w = open(*info);
+            addInstitution(*info, folder());
+            activate(&w);
+            const int timeout = Database::busyTimeout();
+            Database::setBusyTimeout(200);
+            std::optional<testsupport::OtherProgram> other;
+            if (held) {
+                other.emplace(w.enteredData()->path());
+                ASSERT_TRUE(other->lockExclusive());
+            }
+            const quint64 waitsBefore = Database::waitsRunOut();
+
+            w.buildFramesAhead();
+            w.countWalksAhead();
+
+            EXPECT_EQ(Database::waitsRunOut(), waitsBefore) << "nothing waits";
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+            EXPECT_EQ(w.framesBuilt(), !held);
+            EXPECT_TRUE(w.Picture1->isVisible());
+            if (!held)
+                for (const char* name : {"SSFrame1", "SSFrame2", "SSFrame3", "SSFrame5", "DBGrid5"})
+                    EXPECT_TRUE(w.findChild<QWidget*>(QString::fromLatin1(name))->isHidden()) << name;
+
+            if (other)
+                other->release();
+            Database::setBusyTimeout(timeout);
+            w.fel->trigger();
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+            EXPECT_TRUE(w.SSFrame1->isVisible());
+            EXPECT_EQ(w.SSFrame1->caption(), QStringLiteral("Adatfelvitel"));
+            EXPECT_FALSE(w.Picture1->isVisible());
+            window.reset();
+        }
     }
 }
 
