@@ -53,6 +53,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 struct ProgramInfo;
@@ -602,6 +603,10 @@ public:
     // MaskEdBox14, MaskEdBox12, MaskEdBox13, MaskEdBox8, MaskEdBox9,
     // MaskEdBox10, MaskEdBox16, MaskEdBox15 (their LostFocus).
     void slotCode_GotFocus(int k);
+    // Points the items grid at `relist`'s rows as a paint does: a file
+    // another program holds is not waited for, the grid keeps what it shows
+    // and the rows are listed once the file is free.
+    void listItemsQuietly(std::function<void()> relist);
     void slotCode_KeyDown(int k, int& keyCode, int shift);
     void slotCode_LostFocus(int k);
     void slotDuration_LostFocus(int k);
@@ -729,6 +734,8 @@ private:
     bool m_bannerPlayed = false;  // its picture is up
     bool m_formatBoxesBuilt = false;
     bool m_destroying = false;
+    std::function<void()> m_owedItemsListing; // listItemsQuietly's, while the file is held
+    QTimer* m_itemsListingAgain = nullptr;
 };
 
 // The banner picture of the program: its caption on a gradient, 771 x 133.

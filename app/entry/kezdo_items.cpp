@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 
 using platform::db::DataConnection;
 
@@ -210,10 +211,51 @@ void kezdo::slotCode_GotFocus(int k)
     Label19->setText(entry::slotDigit(k));
     // The items of the surgery the slot holds, found by its code as typed;
     // a new entry's own only, whatever else its identifier holds.
+    const QString mkod = slotCode(k)->text();
     if (session.entersNewEpisode())
-        entry::setQuery(*Data8, entry::entryItemsQuery(session.entryItems(), slotCode(k)->text()));
+        listItemsQuietly([this, query = entry::entryItemsQuery(session.entryItems(), mkod)] {
+            entry::setQuery(*Data8, query);
+        });
     else
-        entry::showSurgeryItems(*Data8, session.identifierText(), slotCode(k)->text());
+        listItemsQuietly([this, query = entry::surgeryItemsQuery(session.identifierText(), mkod)] {
+            entry::setQuery(*Data8, query);
+        });
+}
+
+void kezdo::listItemsQuietly(std::function<void()> relist)
+{
+    if (!m_itemsListingAgain) {
+        m_itemsListingAgain = new QTimer(this);
+        m_itemsListingAgain->setInterval(250);
+        connect(m_itemsListingAgain, &QTimer::timeout, this, [this] {
+            if (m_owedItemsListing)
+                listItemsQuietly(m_owedItemsListing);
+            else
+                m_itemsListingAgain->stop();
+        });
+        // Any other listing of the grid made since takes the place of one owed.
+        connect(Data8, &DataConnection::refreshed, this, [this] { m_owedItemsListing = nullptr; });
+    }
+    m_owedItemsListing = relist;
+    const std::shared_ptr<platform::db::Database> file = Data8->database();
+    if (file && file->readableNow()) {
+        try {
+            const platform::db::Database::NoWait painting;
+            relist();
+            m_owedItemsListing = nullptr;
+        } catch (const platform::db::DbError& e) {
+            if (e.primaryCode() != 5 /* SQLITE_BUSY */ && e.primaryCode() != 6 /* SQLITE_LOCKED */) {
+                m_owedItemsListing = nullptr;
+                m_itemsListingAgain->stop();
+                throw;
+            }
+            m_owedItemsListing = relist;
+        }
+    }
+    if (m_owedItemsListing)
+        m_itemsListingAgain->start();
+    else
+        m_itemsListingAgain->stop();
 }
 
 void kezdo::slotCode_KeyDown(int k, int& keyCode, int shift)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -78,6 +79,16 @@ konvattform::konvattform(const ProgramInfo& info, konvattLink link, QWidget* par
 
     setupUi();
 
+    // The state box reads again, without waiting, once a held file is free.
+    m_stateAgain = new QTimer(this);
+    m_stateAgain->setInterval(250);
+    connect(m_stateAgain, &QTimer::timeout, this, [this] {
+        if (!m_converted->readableNow())
+            return;
+        m_stateAgain->stop();
+        showState();
+    });
+
     DBGrid1->setDataSource(Data1, gridColumns());
 
     // A choice refused by a held file is told here rather than thrown back
@@ -103,10 +114,14 @@ konvattform::konvattform(const ProgramInfo& info, konvattLink link, QWidget* par
         else if (rs.bof())
             rs.moveFirst();
     };
-    connect(Data1First, &QToolButton::clicked, this, [=] { move(&platform::db::Recordset::moveFirst); });
-    connect(Data1Previous, &QToolButton::clicked, this, [=] { move(&platform::db::Recordset::movePrevious); });
-    connect(Data1Next, &QToolButton::clicked, this, [=] { move(&platform::db::Recordset::moveNext); });
-    connect(Data1Last, &QToolButton::clicked, this, [=] { move(&platform::db::Recordset::moveLast); });
+    // A step the file refuses is told here, not thrown back through the button.
+    const auto step = [=](QToolButton* button, void (platform::db::Recordset::*to)()) {
+        connect(button, &QToolButton::clicked, this, [=] { runDataAction([=] { move(to); }); });
+    };
+    step(Data1First, &platform::db::Recordset::moveFirst);
+    step(Data1Previous, &platform::db::Recordset::movePrevious);
+    step(Data1Next, &platform::db::Recordset::moveNext);
+    step(Data1Last, &platform::db::Recordset::moveLast);
 }
 
 konvattform::~konvattform() = default;
@@ -256,13 +271,26 @@ void konvattform::mind_Click()
 
 void konvattform::showState()
 {
+    // The box only paints: it waits for no file. While another program holds
+    // the file it shows what it read last, and reads again once it is free.
+    m_stateAgain->stop();
     const auto& rs = Data1->recordset();
-    if (!rs.hasCurrent()) {
-        zoldpic->hide();
-        pirospic->hide();
+    bool processed = false;
+    try {
+        const Database::NoWait painting;
+        if (!rs.hasCurrent()) {
+            zoldpic->hide();
+            pirospic->hide();
+            return;
+        }
+        processed = rs.value(QStringLiteral("Feldolgozva")).toBool();
+    } catch (const platform::db::DbError& e) {
+        if (e.primaryCode() == 5 /* SQLITE_BUSY */ || e.primaryCode() == 6 /* SQLITE_LOCKED */)
+            m_stateAgain->start();
+        else
+            DBGrid1->recordsetModel().readRefused(e);
         return;
     }
-    const bool processed = rs.value(QStringLiteral("Feldolgozva")).toBool();
     zoldpic->setVisible(processed);
     pirospic->setVisible(!processed);
 }

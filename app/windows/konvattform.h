@@ -20,6 +20,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QTimer;
 class QToolButton;
 struct ProgramInfo;
 
@@ -92,7 +93,8 @@ private:
     void szamol();
     // szamol() as the window comes up, where a refusal is the grid's to tell.
     void countComingUp();
-    // Shows the state of the current record, and nothing without one.
+    // Shows the state of the current record, and nothing without one; a
+    // held file leaves the box as it was until the file is free.
     void showState();
 
     // What the last count counted, so that a deletion takes only the
@@ -112,6 +114,7 @@ private:
     const ProgramInfo& m_program;
     konvattLink m_link;
     std::shared_ptr<platform::db::Database> m_converted;
+    QTimer* m_stateAgain = nullptr; // looks at a held file until the state can be read
     bool m_countOwed = false; // the count was refused as the window came up
     std::optional<Listing> m_listing; // none while the count is owed
 };

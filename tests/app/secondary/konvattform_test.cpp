@@ -394,6 +394,66 @@ TEST_F(ViewerTest, a_file_held_whole_while_the_grid_paints_waits_for_nothing_and
     }
 }
 
+// Another program holds the converted file whole as the clerk steps to the
+// next record, with the bar or on the grid: the step moves at once, waits
+// for nothing and tells nothing, the state box shows what it read last, and
+// once the file is free the box follows the record on show by itself.
+TEST_F(ViewerTest, a_step_with_the_file_held_moves_at_once_and_the_state_follows_when_free)
+{
+    struct ShortTimeout {
+        const int before = platform::db::Database::busyTimeout();
+        ShortTimeout() { platform::db::Database::setBusyTimeout(200); }
+        ~ShortTimeout() { platform::db::Database::setBusyTimeout(before); }
+    } shortTimeout;
+    enum class By { Bar, Grid };
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (By by : {By::Bar, By::Grid}) {
+            SCOPED_TRACE(info->name.toStdString() + (by == By::Bar ? ", the bar" : ", the grid"));
+            window.reset();
+            kezdo& w = open(*info);
+            converted()->exec(QStringLiteral("delete from konv"));
+            addRecords({true, false, true});
+            w.konatt->trigger();
+            ASSERT_TRUE(w.konvattWindow);
+            activate(w.konvattWindow);
+            konvattform& f = *w.konvattWindow;
+            f.resize(600, 300);
+            f.grab();
+            settle();
+            ASSERT_EQ(f.DBGrid1->row(), 0);
+            ASSERT_EQ(shownState(f), State::Processed);
+            boxes->clear();
+
+            testsupport::OtherProgram other(converted()->path());
+            other.run(QStringLiteral("begin exclusive"));
+            const quint64 waitsBefore = platform::db::Database::waitsRunOut();
+            ASSERT_NO_THROW({
+                if (by == By::Bar) {
+                    QTest::mouseClick(f.Data1Next, Qt::LeftButton);
+                } else {
+                    const auto& model = f.DBGrid1->recordsetModel();
+                    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {},
+                                      f.DBGrid1->visualRect(model.index(1, 1)).center());
+                }
+                settle();
+            });
+            EXPECT_EQ(platform::db::Database::waitsRunOut(), waitsBefore) << "nothing waits";
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            EXPECT_EQ(f.DBGrid1->row(), 1);
+            EXPECT_EQ(shownState(f), State::Processed) << "the box shows what it read last";
+
+            other.release();
+            for (int i = 0; i < 100 && shownState(f) != State::Unprocessed; ++i)
+                QTest::qWait(50);
+            EXPECT_EQ(shownState(f), State::Unprocessed) << "the box follows once the file is free";
+            EXPECT_EQ(f.DBGrid1->row(), 1);
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+            f.close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // Another program holds the converted file whole as the clerk picks another
 // choice: the refusal says nothing changed, and so it is. Once the file is
 // free the grid shows the rows of the choice on show, under its count, not

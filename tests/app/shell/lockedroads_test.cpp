@@ -170,3 +170,85 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
     }
 }
 
+
+// Another program holds the entered data whole as the clerk clicks the code
+// box of another surgery slot, in a new entry and in the review: the items
+// grid only paints what the slot holds, so nothing waits and nothing is
+// told, the grid keeps the rows it shows, and once the file is free it lists
+// the items of the slot clicked.
+TEST_F(ShellTest, a_slot_clicked_with_the_file_held_lists_its_items_once_the_file_is_free)
+{
+    const auto item = [](Database& entered, const QString& azonosito, const char* rkod, const char* mkod) {
+        entered.exec(QStringLiteral("insert into Ráfkódok (Azonosito, Rkod, Rmegnevezés, Rmen, Tipus, Manuális, Mkod)"
+                                    " values (?, ?, 'Tétel', '1,00', 'G', 1, ?)"),
+                     {azonosito, QString::fromLatin1(rkod), QString::fromLatin1(mkod)});
+        return entered.scalar(QStringLiteral("select max(rowid) from Ráfkódok")).toLongLong();
+    };
+    const auto shownItems = [](kezdo& w) {
+        const auto& model = w.DBGrid1->recordsetModel();
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << model.data(model.index(row, 1)).toString();
+        return rows;
+    };
+    const int timeout = Database::busyTimeout();
+    for (bool review : {false, true}) {
+        SCOPED_TRACE(review ? "review" : "new entry");
+        kezdo* opened = nullptr;
+        if (review) {
+            opened = &reviewStored(ProgramInfo::sebrix(), [&item](Database& entered) {
+                storeEpisodeWithSurgeryAndItems(entered);
+                item(entered, QStringLiteral("1"), "Z1", "62000");
+            });
+        } else {
+            window.reset();
+            opened = &open(ProgramInfo::sebrix());
+            auto entered = opened->Data8->database();
+            entered->exec(QStringLiteral("insert into intadatok (int_kod, Int_neve) values ('1234', 'Próba')"));
+            QApplication::setActiveWindow(opened);
+            opened->fel->trigger();
+            ASSERT_TRUE(opened->SSFrame1->isVisible());
+            const QString id = opened->session.identifierText();
+            for (auto [rkod, mkod] : {std::pair{"X1", "51000"}, std::pair{"Z1", "62000"}})
+                opened->session.keepEntryItem({item(*entered, id, rkod, mkod), id, QString::fromLatin1(rkod), "1,00"},
+                                              false);
+        }
+        kezdo& w = *opened;
+        for (const char* code : {"51000", "62000"})
+            w.Data12->database()->exec(QStringLiteral("insert into MUTET_AP (KOD, NEV) values (?, 'Műtét')"),
+                                       {QString::fromLatin1(code)});
+        w.Data12->refresh();
+        w.Text23->setText(QStringLiteral("51000"));
+        w.Text9->setEnabled(true);
+        w.Text9->setText(QStringLiteral("62000"));
+        QTest::mouseClick(w.Text23, Qt::LeftButton);
+        platform::Events::flush();
+        QApplication::processEvents();
+        repaintWhole(w);
+        const QStringList firstSlot = shownItems(w);
+        ASSERT_FALSE(firstSlot.isEmpty());
+        ASSERT_FALSE(firstSlot.contains(QStringLiteral("Z1"))) << firstSlot.join(u',').toStdString();
+        boxes->clear();
+
+        Database::setBusyTimeout(200);
+        testsupport::OtherProgram other(w.Data8->database()->path());
+        ASSERT_TRUE(other.lockExclusive());
+        const quint64 waitsBefore = Database::waitsRunOut();
+        QTest::mouseClick(w.Text9, Qt::LeftButton);
+        platform::Events::flush();
+        QApplication::processEvents();
+        repaintWhole(w);
+        QApplication::processEvents();
+        EXPECT_EQ(Database::waitsRunOut(), waitsBefore) << "nothing waits";
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w.Text9);
+        EXPECT_EQ(shownItems(w), firstSlot) << "the grid keeps what it shows";
+
+        other.release();
+        Database::setBusyTimeout(timeout);
+        for (int i = 0; i < 100 && shownItems(w) != QStringList{QStringLiteral("Z1")}; ++i)
+            QTest::qWait(50);
+        EXPECT_EQ(shownItems(w), QStringList{QStringLiteral("Z1")}) << "the slot's items once the file is free";
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(u'|').toStdString();
+    }
+}
