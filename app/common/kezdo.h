@@ -461,6 +461,12 @@ public:
 
     // --- episode handlers (kezdo_episode.cpp) ---
     void connectEpisodeHandlers();
+    // Counts the walks of the review (every episode) and of processing
+    // (every record not yet processed) ahead, while the clerk has not asked
+    // for either: each first screen shows its count, which the files then
+    // give back at once unless they were written since. A file another
+    // program holds, or any open transaction, is left alone.
+    void countWalksAhead();
     // Manual entry, clearing the form, leaving the entry frame.
     void fel_Click();
     void uresit();

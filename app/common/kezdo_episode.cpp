@@ -1292,6 +1292,27 @@ void kezdo::stepReviewWalk(bool forward, int position)
     }
 }
 
+void kezdo::countWalksAhead()
+{
+    if (ward || m_destroying)
+        return;
+    const std::pair<std::shared_ptr<platform::db::Database>, QString> walks[] = {
+        {m_enteredData, kAllEpisodes}, {m_convertedData, kUnprocessedKonv}};
+    for (const auto& [file, source] : walks) {
+        if (!file || platform::db::Database::transactionOpenAnywhere() || !file->readableNow())
+            continue;
+        try {
+            platform::db::DataConnection walk(QStringLiteral("countAhead"));
+            walk.setDatabase(file);
+            walk.setRecordSource(source);
+            walk.refresh();
+            (void)walk.recordset().recordCount();
+        } catch (const platform::db::DbError&) {
+            // Counted again when the mode opens, where a refusal is told.
+        }
+    }
+}
+
 int kezdo::pointItemsAtFirstEpisode()
 {
     // The review's frame shows the items grid: pointed first at the first

@@ -185,7 +185,10 @@ int runProgram(const ProgramInfo& info, int argc, char** argv)
 
     try {
         kezdo window(info);
-        new AfterFirstPaint(&window, [style] { style->warmBoxIcons(); });
+        new AfterFirstPaint(&window, [style, &window] {
+            style->warmBoxIcons();
+            window.countWalksAhead();
+        });
         window.show();
         // The first activation may already have ended the program (a second
         // instance, unsuitable regional formats).

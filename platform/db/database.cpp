@@ -686,6 +686,47 @@ quint64 Database::dataStamp()
     return m_changes + m_othersCommits;
 }
 
+namespace {
+
+QString countKey(const QString& countSql, const QVariantList& params)
+{
+    QString key = countSql;
+    for (const QVariant& p : params) {
+        key += QChar(0x1f);
+        key += QString::number(p.typeId());
+        key += QChar(0x1e);
+        key += p.toString();
+    }
+    return key;
+}
+
+} // namespace
+
+bool Database::countsKeepable() const
+{
+    return m_savepoints == 0 && sqlite3_get_autocommit(m_db);
+}
+
+std::optional<qint64> Database::keptCount(const QString& countSql, const QVariantList& params, quint64 stamp) const
+{
+    if (!countsKeepable())
+        return std::nullopt;
+    const auto it = m_keptCounts.constFind(countKey(countSql, params));
+    if (it == m_keptCounts.cend() || it->stamp != stamp || it->engineChanges != sqlite3_total_changes64(m_db))
+        return std::nullopt;
+    return it->count;
+}
+
+void Database::keepCount(const QString& countSql, const QVariantList& params, quint64 stamp, qint64 count)
+{
+    const QString key = countKey(countSql, params);
+    if (!countsKeepable()) {
+        m_keptCounts.remove(key);
+        return;
+    }
+    m_keptCounts.insert(key, KeptCount{stamp, sqlite3_total_changes64(m_db), count});
+}
+
 void Database::rowWritten(void* self, int operation, const char* schema, const char* table, qint64 rowid)
 {
     auto* db = static_cast<Database*>(self);

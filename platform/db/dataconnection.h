@@ -163,6 +163,16 @@ public:
     quint64 keyReads() const { return m_keyReads; }
     void noteKeyRead() { ++m_keyReads; }
 
+    // Counts of record sets kept across their sets: a mode that shows a
+    // large set's count on its first screen finds it asked already (once
+    // the window is up) instead of counting as the clerk opens it. A kept
+    // count answers only while the file stands as it stood when counted:
+    // the same data stamp, no row changed on this connection since, and
+    // neither then nor now inside a transaction. `stamp` is dataStamp() as
+    // the caller just asked it.
+    std::optional<qint64> keptCount(const QString& countSql, const QVariantList& params, quint64 stamp) const;
+    void keepCount(const QString& countSql, const QVariantList& params, quint64 stamp, qint64 count);
+
     // Runs one statement (dialect translated, parameters bound).
     void exec(const QString& sql, const QVariantList& params = {});
     // Runs a script of several statements without parameters (schemas).
@@ -279,6 +289,13 @@ private:
     qint64 m_dataVersion = -1;        // the engine's data version when last asked
     sqlite3_stmt* m_dataVersionQuery = nullptr;
     quint64 m_keyReads = 0;
+    struct KeptCount {
+        quint64 stamp;
+        qint64 engineChanges; // the engine's own count of rows changed
+        qint64 count;
+    };
+    QHash<QString, KeptCount> m_keptCounts; // by statement and parameters
+    bool countsKeepable() const;
     std::vector<WriteWatcher*> m_watchers;
     bool m_notifying = false;
     static void rowWritten(void* self, int operation, const char* schema, const char* table, qint64 rowid);

@@ -632,9 +632,14 @@ struct Recordset::Private : Database::WriteWatcher {
         }
         if (total < 0) {
             countStamp = db->dataStamp();
-            Statement s(*db, countSql);
-            s.bindAll(countParams);
-            total = s.step() ? int(s.columnInt64(0)) : 0;
+            if (const std::optional<qint64> kept = db->keptCount(countSql, countParams, countStamp)) {
+                total = int(*kept);
+            } else {
+                Statement s(*db, countSql);
+                s.bindAll(countParams);
+                total = s.step() ? int(s.columnInt64(0)) : 0;
+                db->keepCount(countSql, countParams, countStamp, total);
+            }
             // Keys read before another program removed rows stay in the set.
             if (!ids.empty())
                 total = std::max(total, int(ids.size()) + 1);

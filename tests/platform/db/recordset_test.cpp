@@ -5,6 +5,7 @@
 #include "platform/db/sqlitestatement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/otherprogram.h"
+#include "tests/support/statementlog.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -1050,6 +1051,52 @@ TEST_F(LazyRecordsetTest, a_set_that_has_read_no_key_counts_again_after_another_
     other.run(QStringLiteral("delete from Ráfkódok where Rkod = '0695'"));
     EXPECT_EQ(rs.recordCount(), 464);
     EXPECT_EQ(rs.text(QStringLiteral("Rkod")), QString());
+}
+
+// A count one set asked is given to the next set over the same selection
+// without asking the engine, only while the file stands as it was counted:
+// any write since (another program's, this layer's, one made with the engine
+// directly) or an open transaction has the engine count again.
+TEST_F(LazyRecordsetTest, a_count_is_given_again_without_counting_only_while_the_file_stands_still)
+{
+    auto db = folder.entered();
+    OtherProgram other{db->path()};
+    EXPECT_EQ(connection(db, kTypeG)->recordset().recordCount(), 466);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int count;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"nothing written", [] {}, 466, false},
+        {"another set's source counted", [&] { connection(db, QStringLiteral("Ráfkódok"))->recordset().recordCount(); },
+         466, false},
+        {"another program deletes", [&] { other.run(QStringLiteral("delete from Ráfkódok where Rkod = '0698'")); },
+         465, true},
+        {"this program writes", [&] { db->exec(QStringLiteral("delete from Ráfkódok where Rkod = '0697'")); }, 464,
+         true},
+        {"a write with the engine directly",
+         [&] { sqlite3_exec(db->handle(), "delete from Ráfkódok where Rkod = '0695'", nullptr, nullptr, nullptr); },
+         463, true},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        testsupport::StatementLog log(db->handle());
+        EXPECT_EQ(connection(db, kTypeG)->recordset().recordCount(), c.count) << c.name;
+        EXPECT_EQ(!log.countingPlans(QStringLiteral("Ráfkódok")).isEmpty(), c.counted) << c.name;
+    }
+
+    // Inside a transaction the engine counts, and the rows it rolls back
+    // are counted again after it.
+    {
+        Database::Transaction t(*db);
+        db->exec(QStringLiteral("delete from Ráfkódok where Tipus = 'G'"));
+        testsupport::StatementLog log(db->handle());
+        EXPECT_EQ(connection(db, kTypeG)->recordset().recordCount(), 0);
+        EXPECT_FALSE(log.countingPlans(QStringLiteral("Ráfkódok")).isEmpty());
+    }
+    EXPECT_EQ(connection(db, kTypeG)->recordset().recordCount(), 463);
 }
 
 namespace {
