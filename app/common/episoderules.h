@@ -172,6 +172,8 @@ SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,
                               const std::function<bool(const Message&)>& confirm);
 
 inline const QString kSaveSucceeded = QStringLiteral("Az adatfelvitel sikeresen lezajlott!");
+// The first line of a save that stored nothing.
+inline const QString kEpisodeNotStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!");
 Message anotherWardQuestion();
 // "Új", and every road away from a record whose unsaved items would go,
 // asks this first; only Yes goes on.

@@ -37,6 +37,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,9 @@ class konvattform;
 class nevjform;
 class statform;
 class WardMain;
+namespace gate {
+struct Outcome;
+}
 namespace episode {
 struct EpisodeForm;
 struct EpisodeRow;
@@ -68,6 +72,7 @@ struct KonvFormFields;
 struct KonvRecord;
 struct LoadedEpisode;
 struct SaveCheckResult;
+struct SurgeryRow;
 }
 namespace entry {
 struct AddForm;
@@ -551,6 +556,20 @@ public:
     // False, with nothing written, when the episode stored under the
     // identifier is no longer the one on show (EntrySession::episodeOnShow).
     bool modifyShownEpisode(const episode::EpisodeForm& form);
+    // The store of a new episode, once the program's own checks let it
+    // through, as one step through the gate: a converted record on show is
+    // looked at (still as taken, both files writable) and the question of
+    // another ward asked before the store writes episode, surgeries, the
+    // entry's items and the record's mark in its own transaction. Gives the
+    // outcome untold; on Done `given` and `stored` say what was stored.
+    // `failed` is the first line of the box when the engine fails.
+    gate::Outcome storeNewEpisode(const episode::EpisodeForm& form, const QList<episode::SurgeryRow>& surgeries,
+                                  std::array<qint64, episode::kSlotCount>* slotRows, qint64& given,
+                                  std::optional<episode::EpisodeOnShow>& stored, const QString& failed);
+    // The write of a modification of the episode on show, inside the gate:
+    // gone when the episode is no longer the one on show, refused (after
+    // `refusedFirstLine`) when the store refuses it.
+    gate::Outcome writeShownModification(const episode::EpisodeForm& form, const QString& refusedFirstLine);
     // Loading, review, find by register number.
     void olvasdata3t();
     void showEpisodeHeader(const episode::EpisodeRow& r);

@@ -978,52 +978,11 @@ void kezdo::SSCommand1_Click()
     if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)))
         return;
 
-    const QString notStored = QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!");
-    std::optional<KonvRecord> konv;
-    std::optional<KonvMark> mark;
-    if (form.mode == Mode::Processing) {
-        // The record whose data the form shows, wherever the walk stands,
-        // while its key still holds it; the store checks it again.
-        QString refusal;
-        if (!konvStillAsShown(&refusal)) {
-            platform::msgBox(notStored + QLatin1Char('\n') + refusal, platform::Critical, QStringLiteral("Hiba"));
-            return;
-        }
-        konv = *session.konvRecord();
-        // The question is asked only of a save the files let through: a
-        // file another program holds is waited for once, here, and refused
-        // without asking.
-        try {
-            checkSaveWritable(*this);
-        } catch (const platform::db::DbError& e) {
-            showDataError(e, notStored);
-            return;
-        }
-        // Asked before anything is written, so that the episode and the
-        // converted record's mark are stored together.
-        const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
-        mark = KonvMark{session.konvKey(), !anotherWard, *session.konvRecord()};
-    }
-
     qint64 given = 0;
     std::array<qint64, kSlotCount> slotRows{};
     std::optional<EpisodeOnShow> stored;
-    gate::Step save;
-    save.failed = notStored;
-    // The store attaches the converted file and keeps its own transaction.
-    save.storeKeepsItsTransaction = true;
-    save.write = [&]() -> gate::Outcome {
-        try {
-            given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeriesFromForm(form),
-                                                mark, session.entryItems(), session.entryReserved(), &slotRows,
-                                                &stored);
-        } catch (const SaveError& e) {
-            return gate::Outcome::refused({notStored + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"),
-                                           platform::Critical});
-        }
-        return gate::Outcome::stored();
-    };
-    const gate::Outcome outcome = gate::runUntold(*enteredData(), save);
+    const gate::Outcome outcome =
+        storeNewEpisode(form, surgeriesFromForm(form), &slotRows, given, stored, kEpisodeNotStored);
     if (!outcome.done()) {
         gate::tell(outcome);
         return;
@@ -1044,6 +1003,56 @@ void kezdo::SSCommand1_Click()
     // A converted record stored shows its box ticked, as the walk shows it.
     if (form.mode == Mode::Processing)
         SSCheck1->show();
+}
+
+gate::Outcome kezdo::storeNewEpisode(const EpisodeForm& form, const QList<SurgeryRow>& surgeries,
+                                     std::array<qint64, kSlotCount>* slotRows, qint64& given,
+                                     std::optional<EpisodeOnShow>& stored, const QString& failed)
+{
+    const auto notStored = [](const QString& why) {
+        return gate::Outcome::refused(
+            {kEpisodeNotStored + QLatin1Char('\n') + why, QStringLiteral("Hiba"), platform::Critical});
+    };
+    const bool processing = form.mode == Mode::Processing;
+    std::optional<KonvRecord> konv;
+    std::optional<KonvMark> mark;
+    gate::Step save;
+    save.failed = failed;
+    if (processing) {
+        save.look = [&]() -> std::optional<gate::Outcome> {
+            // The record whose data the form shows, wherever the walk
+            // stands, while its key still holds it; the store checks it
+            // again.
+            QString refusal;
+            if (!konvStillAsShown(&refusal))
+                return notStored(refusal);
+            konv = *session.konvRecord();
+            // The question is asked only of a save the files let through: a
+            // file another program holds is waited for once, here, and
+            // refused without asking.
+            checkSaveWritable(*this);
+            return std::nullopt;
+        };
+        save.ask = [&] {
+            // Asked before anything is written: the episode, the last
+            // identifier and the record's mark are stored together.
+            const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
+            mark = KonvMark{session.konvKey(), !anotherWard, *session.konvRecord()};
+            return true;
+        };
+    }
+    // The store attaches the converted file and keeps its own transaction.
+    save.storeKeepsItsTransaction = true;
+    save.write = [&]() -> gate::Outcome {
+        try {
+            given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeries, mark,
+                                                session.entryItems(), session.entryReserved(), slotRows, &stored);
+        } catch (const SaveError& e) {
+            return notStored(e.message());
+        }
+        return gate::Outcome::stored();
+    };
+    return gate::runUntold(*enteredData(), save);
 }
 
 bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
@@ -1087,24 +1096,26 @@ void kezdo::SSCommand30_Click()
     // The store checks the episode on show and writes in its own
     // transaction; the form takes what was written only once it is committed.
     modify.storeKeepsItsTransaction = true;
-    modify.write = [&]() -> gate::Outcome {
-        // Surgeries beyond the ten the slots show are in no slot, so they
-        // stay as stored, like any other surgery whose code the clerk took
-        // out.
-        try {
-            // The episode modified is the one shown, while it is stored.
-            if (!modifyShownEpisode(form))
-                return gate::Outcome::gone({kModifiedEpisodeGone, QStringLiteral("Hiba"), platform::Critical});
-        } catch (const SaveError& e) {
-            return gate::Outcome::refused(
-                {notChanged + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"), platform::Critical});
-        }
-        return gate::Outcome::stored();
-    };
+    // Surgeries beyond the ten the slots show are in no slot, so they stay
+    // as stored, like any other surgery whose code the clerk took out.
+    modify.write = [&] { return writeShownModification(form, notChanged); };
     // Modified is modified: the surgeries grid reads again once the file is free.
     modify.afterCommit = [this] { Data6->refresh(); };
     if (gate::run(*enteredData(), modify).done())
         showStoredForms();
+}
+
+gate::Outcome kezdo::writeShownModification(const EpisodeForm& form, const QString& refusedFirstLine)
+{
+    try {
+        // The episode modified is the one shown, while it is stored.
+        if (!modifyShownEpisode(form))
+            return gate::Outcome::gone({kModifiedEpisodeGone, QStringLiteral("Hiba"), platform::Critical});
+    } catch (const SaveError& e) {
+        return gate::Outcome::refused(
+            {refusedFirstLine + QLatin1Char('\n') + e.message(), QStringLiteral("Hiba"), platform::Critical});
+    }
+    return gate::Outcome::stored();
 }
 
 // Only what the clerk changed since the load is written: another program

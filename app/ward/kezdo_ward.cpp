@@ -374,47 +374,25 @@ void WardMain::SSCommand1_Click()
         return;
     }
 
-    episode::EpisodeStore store = storeOf(w);
+    // The write goes through the gate as the surgical program's does; the
+    // ward stores no surgeries, and tells an engine's failure as any data
+    // action of its window does.
     qint64 given = 0;
     std::optional<episode::EpisodeOnShow> stored;
-    try {
-        if (plan.step == ward::SaveStep::Modify) {
-            // Only what the clerk changed since the load is written, and
-            // only while the episode on show is the one stored under its
-            // identifier, wherever a list or an export left the walk.
-            if (!w.modifyShownEpisode(form)) {
-                platform::msgBox(episode::kModifiedEpisodeGone, platform::Critical, QStringLiteral("Hiba"));
-                return;
-            }
-        } else {
-            std::optional<episode::KonvRecord> konv;
-            std::optional<episode::KonvMark> mark;
-            if (form.mode == episode::Mode::Processing) {
-                // The record whose data the form shows, wherever the walk
-                // stands, while its key still holds it; the store checks it
-                // again.
-                QString refusal;
-                if (!w.konvStillAsShown(&refusal))
-                    throw episode::SaveError(refusal);
-                konv = *w.session.konvRecord();
-                // The question is asked only of a save the files let
-                // through: a file another program holds is waited for once,
-                // here, and refused (by the click's data action) unasked.
-                w.enteredData()->checkWritable();
-                if (w.convertedData())
-                    w.convertedData()->checkWritable();
-                // Asked before anything is written: the episode, the last
-                // identifier and the record's mark are stored together.
-                const episode::Message q = episode::anotherWardQuestion();
-                const bool anotherWard = platform::msgBox(q.text, q.style, q.title) == MsgResult::Yes;
-                mark = episode::KonvMark{w.session.konvKey(), !anotherWard, *w.session.konvRecord()};
-            }
-            given = store.saveNew(episode::rowFromForm(form, konv ? &*konv : nullptr), {}, mark,
-                                  w.session.entryItems(), w.session.entryReserved(), nullptr, &stored);
-        }
-    } catch (const episode::SaveError& e) {
-        platform::msgBox(QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n") + e.message(),
-                         platform::Critical, QStringLiteral("Hiba"));
+    gate::Outcome outcome;
+    if (plan.step == ward::SaveStep::Modify) {
+        // Only what the clerk changed since the load is written, and only
+        // while the episode on show is the one stored under its identifier,
+        // wherever a list or an export left the walk.
+        gate::Step modify;
+        modify.storeKeepsItsTransaction = true;
+        modify.write = [&] { return w.writeShownModification(form, episode::kEpisodeNotStored); };
+        outcome = gate::runUntold(*w.enteredData(), modify);
+    } else {
+        outcome = w.storeNewEpisode(form, {}, nullptr, given, stored, kDataActionFailed);
+    }
+    if (!outcome.done()) {
+        gate::tell(outcome);
         return;
     }
 
