@@ -135,16 +135,7 @@ private:
     {
         std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
-    long windowPid(xcb_window_t window)
-    {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        long pid = -1;
-        if (reply && xcb_get_property_value_length(reply) >= 4)
-            pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return pid;
-    }
+    long windowPid(xcb_window_t window) { return bench::windowPid(m_c, m_pidAtom, window); }
 
     xcb_connection_t* m_c = nullptr;
     xcb_window_t m_root = 0;

@@ -206,4 +206,15 @@ xcb_connection_t* connectWatchingMaps(const std::string& display, xcb_window_t& 
     return c;
 }
 
+long windowPid(xcb_connection_t* c, xcb_atom_t pidAtom, xcb_window_t window)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    long pid = -1;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return pid;
+}
+
 } // namespace bench

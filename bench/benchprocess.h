@@ -29,6 +29,10 @@ struct CStrings {
 // display cannot be reached or refuses the notifications.
 xcb_connection_t* connectWatchingMaps(const std::string& display, xcb_window_t& root);
 
+// The process id a window names in its `pidAtom` (_NET_WM_PID) property; -1
+// when it names none.
+long windowPid(xcb_connection_t* c, xcb_atom_t pidAtom, xcb_window_t window);
+
 // Forks and execs `argv[0]` in `folder` with `env`, its output into `log`.
 pid_t launchProcess(CStrings& argv, CStrings& env, const std::string& folder, const std::string& log);
 // Ends a started program and reaps it.

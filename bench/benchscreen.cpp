@@ -298,16 +298,7 @@ private:
     {
         xcb_test_fake_input(m_c, type, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
-    long windowPid(xcb_window_t window)
-    {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_c, xcb_get_property(m_c, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-        long pid = -1;
-        if (reply && xcb_get_property_value_length(reply) >= 4)
-            pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        std::free(reply);
-        return pid;
-    }
+    long windowPid(xcb_window_t window) { return bench::windowPid(m_c, m_pidAtom, window); }
     // Reads what the server told, waiting up to `ms` for the first of it.
     void pump(int ms)
     {

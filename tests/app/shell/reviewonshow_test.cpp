@@ -144,6 +144,20 @@ const Move kMoves[] = {
 };
 
 // One step of the review, as the clerk takes it.
+// Adds drug 12, quantity 2, to the episode on show (slot 0's surgery in the
+// surgical program).
+void addDrug12(kezdo& w)
+{
+    w.Text1->setText("12");
+    w.Text2->setText("2,00");
+    if (w.ward) {
+        w.ward->addItem(0);
+    } else {
+        w.aktmutet = "0";
+        w.addItem(0);
+    }
+}
+
 struct Step {
     const char* name;
     bool surgicalOnly;
@@ -160,16 +174,7 @@ const Step kSteps[] = {
      },
      episode::kModifiedEpisodeGone},
     {"an item of a drug already on the episode", false, true,
-     [](kezdo& w) {
-         w.Text1->setText("12");
-         w.Text2->setText("2,00");
-         if (w.ward) {
-             w.ward->addItem(0);
-         } else {
-             w.aktmutet = "0";
-             w.addItem(0);
-         }
-     },
+     addDrug12,
      episode::kItemAddEpisodeGone},
     {"Törlés a tételekből", false, true,
      [](kezdo& w) {
@@ -282,14 +287,7 @@ TEST_F(ShellTest, the_admission_the_clerk_modifies_stays_the_episode_on_show)
 
         boxes->clear();
         boxes->answer(MsgResult::Yes); // the drug is on the episode already
-        w.Text1->setText("12");
-        w.Text2->setText("2,00");
-        if (w.ward) {
-            w.ward->addItem(0);
-        } else {
-            w.aktmutet = "0";
-            w.addItem(0);
-        }
+        addDrug12(w);
         EXPECT_FALSE(boxes.texts().contains(episode::kItemAddEpisodeGone)) << boxes.texts().join(u'|').toStdString();
         EXPECT_EQ(other.run("select count(*) from Ráfkódok where Azonosito = '1'"), QStringList{"2"});
     }
