@@ -998,6 +998,20 @@ std::vector<CellParam> cells(bool ward)
     return out;
 }
 
+// Takes the step as the clerk does; the waits for a held file it cost.
+quint64 actCountingWaits(const Step& step, Cell& c)
+{
+    const quint64 waitsBefore = Database::waitsRunOut();
+    try {
+        step.act(c);
+        QApplication::processEvents();
+    } catch (const platform::db::DbError& e) {
+        // What the program's event loop does with a data error that leaves a handler.
+        showDataError(e);
+    }
+    return Database::waitsRunOut() - waitsBefore;
+}
+
 void PrintTo(const CellParam& p, std::ostream* os)
 {
     *os << cellName(p).toStdString();
@@ -1066,15 +1080,7 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
         move();
     else
         c.boxes.whileAsked = move;
-    const quint64 waitsBefore = Database::waitsRunOut();
-    try {
-        step.act(c);
-        QApplication::processEvents();
-    } catch (const platform::db::DbError& e) {
-        // What the program's event loop does with a data error that leaves a handler.
-        showDataError(e);
-    }
-    const quint64 waits = Database::waitsRunOut() - waitsBefore;
+    const quint64 waits = actCountingWaits(step, c);
     if (holder) {
         holder->release();
         Database::setBusyTimeout(timeout);
@@ -1255,14 +1261,7 @@ TEST_P(CommitLanded, isToldAsDoneAndShownOnceTheFileIsFree)
         other.emplace(db.path());
         EXPECT_TRUE(other->lockExclusive());
     });
-    const quint64 waitsBefore = Database::waitsRunOut();
-    try {
-        step.act(c);
-        QApplication::processEvents();
-    } catch (const platform::db::DbError& e) {
-        showDataError(e);
-    }
-    const quint64 waits = Database::waitsRunOut() - waitsBefore;
+    const quint64 waits = actCountingWaits(step, c);
     Database::Transaction::setAfterCommit({});
     const QString told = c.boxes.texts().join(QStringLiteral(" | "));
     ASSERT_TRUE(other) << "nothing was committed: " << told.toStdString();
