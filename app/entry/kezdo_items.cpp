@@ -244,7 +244,7 @@ void kezdo::listItemsQuietly(std::function<void()> relist)
             relist();
             m_owedItemsListing = nullptr;
         } catch (const platform::db::DbError& e) {
-            if (e.primaryCode() != 5 /* SQLITE_BUSY */ && e.primaryCode() != 6 /* SQLITE_LOCKED */) {
+            if (!e.isHeldByAnother()) {
                 m_owedItemsListing = nullptr;
                 m_itemsListingAgain->stop();
                 throw;

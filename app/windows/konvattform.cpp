@@ -285,7 +285,7 @@ void konvattform::showState()
         }
         processed = rs.value(QStringLiteral("Feldolgozva")).toBool();
     } catch (const platform::db::DbError& e) {
-        if (e.primaryCode() == 5 /* SQLITE_BUSY */ || e.primaryCode() == 6 /* SQLITE_LOCKED */)
+        if (e.isHeldByAnother())
             m_stateAgain->start();
         else
             DBGrid1->recordsetModel().readRefused(e);

@@ -46,6 +46,9 @@ public:
     bool isRowGone() const { return m_rowGone; }
     int code() const { return m_code; }            // extended result code
     int primaryCode() const { return m_code & 0xff; }
+    // Another connection holds the file (busy or locked): a moment later
+    // the same statement may succeed.
+    bool isHeldByAnother() const { return primaryCode() == 5 /* SQLITE_BUSY */ || primaryCode() == 6 /* SQLITE_LOCKED */; }
 
     // What a clerk reads: in Hungarian, naming the file by its name, saying
     // what went wrong (locked by another program, disk full, read-only, not

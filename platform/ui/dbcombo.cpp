@@ -109,8 +109,7 @@ void ListFieldModel::readRefused(const db::DbError& error) const
         return;
     m_refusalTold = true;
     auto* self = const_cast<ListFieldModel*>(this);
-    const int code = error.primaryCode();
-    if (code == 5 /* SQLITE_BUSY */ || code == 6 /* SQLITE_LOCKED */) {
+    if (error.isHeldByAnother()) {
         // Held by another program: nothing waited and nothing is told; the
         // list looks again in a moment, without waiting, until it reads.
         m_heldQuietly = true;

@@ -193,18 +193,9 @@ void RecordsetModel::readRefused(const db::DbError& error) const
         Qt::QueuedConnection);
 }
 
-namespace {
-
-bool heldByAnother(const db::DbError& error)
-{
-    return error.primaryCode() == 5 /* SQLITE_BUSY */ || error.primaryCode() == 6 /* SQLITE_LOCKED */;
-}
-
-} // namespace
-
 void RecordsetModel::ownReadRefused(const db::DbError& error) const
 {
-    if (!heldByAnother(error)) {
+    if (!error.isHeldByAnother()) {
         readRefused(error);
         return;
     }
@@ -439,7 +430,7 @@ void RecordsetModel::checkStoredRows() const
         // only if a row goes unshown.
         m_refusedThisTurn = true;
         m_turnRefusal = e;
-        if (heldByAnother(e)) {
+        if (e.isHeldByAnother()) {
             m_cellsRefused = true;
             ownReadRefused(e);
         }
