@@ -572,6 +572,9 @@ public:
     gate::Outcome writeShownModification(const episode::EpisodeForm& form, const QString& refusedFirstLine);
     // Loading, review, find by register number.
     void olvasdata3t();
+    // The episode at the walk's current row, loaded into the form with its
+    // lists; false when there is none (the form is cleared).
+    bool showCurrentEpisode();
     void showEpisodeHeader(const episode::EpisodeRow& r);
     void tete_Click();
     // Moves the review's walk to its first episode and points the items grid
