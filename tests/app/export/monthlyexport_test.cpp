@@ -16,13 +16,19 @@
 #include <QFontMetricsF>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::MsgResult;
 
@@ -901,3 +907,267 @@ TEST_P(ExportWhileAnotherStores, the_list_counts_what_the_file_carries)
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ExportWhileAnotherStores, ::testing::Bool(), programName);
 
 } // namespace
+
+// --- Two copies on one data folder ---------------------------------------
+
+namespace {
+
+// Runs `work` in a forked child and returns it, not waited for. The child
+// ends with 0 when `work` returns true, 1 otherwise.
+pid_t startChild(const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = work();
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    return child;
+}
+
+// Blocks until the other end of a pipe writes a byte.
+void awaitByte(int fd)
+{
+    char c = 0;
+    while (::read(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void sendByte(int fd)
+{
+    const char c = 1;
+    ASSERT_EQ(::write(fd, &c, 1), 1);
+}
+
+// Every file under `from` copied to `to`, hidden ones included.
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString copy = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        ASSERT_TRUE(QFile::copy(path, copy)) << path.toStdString();
+    }
+}
+
+// Two copies of a program on one data folder, each an export of its own:
+// last month's pair in the working folder and in the target folder, and
+// 30 items of August stored.
+class TwoCopies : public ExportInEitherProgram {
+protected:
+    void SetUp() override
+    {
+        ExportInEitherProgram::SetUp();
+        items(episode(), QStringLiteral("A1"), 30);
+        write(workingFile(), "last month's working file");
+        write(workingList(), "last month's list");
+        write(exportCopy(), "last month's export");
+        write(listCopy(), "last month's list");
+    }
+
+    QString workingFile() const { return QDir(folder()).filePath("tlakt123408.txt"); }
+    QString workingList() const { return QDir(folder()).filePath(program().accompanyingListFile); }
+    QString exportCopy() const { return QDir(targetFolder()).filePath(program().exportPrefix + "123408.txt"); }
+    QString listCopy() const { return QDir(targetFolder()).filePath(program().accompanyingListFile); }
+
+    // An export in a child process killed just before it renames the file
+    // named `path` (one of the four above) into place. Returns the child,
+    // ended but not reaped when `reap` is false: a copy that died where its
+    // process id says nothing, as on another machine.
+    pid_t killedExport(const QString& path, bool reap = true)
+    {
+        const pid_t child = startChild([&] {
+            platform::setFileChangeHook([&](const QString& changed) {
+                if (changed == path)
+                    ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            boxes->clear();
+            boxes->answer(MsgResult::No);
+            boxes->answer(MsgResult::No);
+            return run(monthRequest()).completed;
+        });
+        siginfo_t info {};
+        EXPECT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | (reap ? 0 : WNOWAIT)), 0);
+        EXPECT_EQ(info.si_code, CLD_KILLED);
+        return child;
+    }
+
+    // The lines a file holds and the count its list ends with agree with
+    // `lines`, in the working folder and in the target folder.
+    void bothFoldersHoldOnePair(int lines)
+    {
+        const QByteArray counted = "tetelek szama: " + QByteArray::number(lines);
+        EXPECT_EQ(read(workingFile()).count("\r\n"), lines);
+        EXPECT_TRUE(read(workingList()).endsWith(counted)) << read(workingList()).toStdString();
+        EXPECT_EQ(read(exportCopy()), read(workingFile()));
+        EXPECT_EQ(read(listCopy()), read(workingList()));
+        EXPECT_EQ(entries(targetFolder()),
+                  (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
+        for (const QString& f : entries(folder()))
+            EXPECT_FALSE(f.startsWith(u'.')) << f.toStdString();
+    }
+
+    void lastMonthsPairIn(const QString& file, const QString& list, const QByteArray& oldFile)
+    {
+        EXPECT_EQ(read(file), oldFile);
+        EXPECT_EQ(read(list), "last month's list");
+    }
+};
+
+} // namespace
+
+// Copy A is killed after placing its working file; copy B exports in full
+// with one item more before A's process is gone from the process table;
+// then A starts again. Each folder holds B's file and B's list.
+TEST_P(TwoCopies, the_repair_of_a_killed_export_never_replaces_a_later_pair)
+{
+    const pid_t a = killedExport(workingList(), false);
+    ASSERT_EQ(read(workingList()), "last month's list");
+    ASSERT_NE(read(workingFile()), "last month's working file");
+
+    item(episode(), QStringLiteral("B1"), QStringLiteral("1"));
+    boxes->answer(MsgResult::No);
+    boxes->answer(MsgResult::No);
+    EXPECT_TRUE(run(monthRequest()).completed);
+    ASSERT_EQ(::waitpid(a, nullptr, 0), a);
+
+    exchange::repairInterruptedExport(folder()); // A starts again
+    bothFoldersHoldOnePair(31);
+}
+
+// Copy A exports and waits at its first question, its working pair placed;
+// copy B starts (its repair) and exports meanwhile. B is told and touches
+// nothing; A ends its export as if alone.
+TEST_P(TwoCopies, a_second_export_in_the_folder_is_refused_while_one_runs)
+{
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t a = startChild([&] {
+        BoxesWithAction waits;
+        waits.when = kPrint;
+        waits.action = [&] {
+            sendByte(toParent[1]);
+            awaitByte(toChild[0]);
+        };
+        waits.answer(MsgResult::No);
+        waits.answer(MsgResult::No);
+        platform::setMsgBoxService(&waits);
+        return run(monthRequest()).completed;
+    });
+    awaitByte(toParent[0]);
+
+    item(episode(), QStringLiteral("B1"), QStringLiteral("1"));
+    const QMap<QString, QByteArray> beforeB = snapshot(folder());
+    exchange::repairInterruptedExport(folder());
+    const exchange::ExportResult b = run(monthRequest());
+    EXPECT_FALSE(b.completed);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Egy másik példány éppen adatleválogatást végez ebben a "
+                                                        "mappában, kérem próbálja később!")});
+    EXPECT_EQ(boxes.single().title, "Figyelmeztetés");
+    EXPECT_EQ(boxes.single().icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(snapshot(folder()), beforeB);
+
+    sendByte(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    bothFoldersHoldOnePair(30);
+}
+
+// A rename that fails (a list made read-only meanwhile) leaves the folder's
+// old pair, and the clerk reads what failed; when the file already renamed
+// cannot be put back either, the clerk reads that the folder holds a mixed
+// pair until the next start, whose repair puts the old pair back.
+TEST_P(TwoCopies, a_failed_rename_leaves_the_old_pair_and_tells_what_the_folder_holds)
+{
+    const QString stopped = QStringLiteral(" Az adatleválogatás megszakadt.");
+    const QString denied = QStringLiteral(" fájlhoz nincs jogosultság, vagy a lemez írásvédett (hibakód: 70).");
+    const QString listCopyShown = QStringLiteral("c:\\export\\") + program().accompanyingListFile;
+    const struct {
+        const char* what;
+        QString refused;    // the rename that fails
+        QString putBackToo; // the put-back that fails as well
+        QStringList texts;
+        bool workingOld, targetOld;
+    } cases[] = {
+        {"the working list", workingList(), QString(),
+         {"Nem sikerült kiírni a kísérőjegyzéket. A(z) " + workingList() + denied + stopped}, true, true},
+        {"the list's copy", listCopy(), QString(),
+         {kPrint, "Nem sikerült a kísérőjegyzéket a célkönyvtárba másolni. A(z) " + listCopyShown + denied + stopped},
+         false, true},
+        {"the list's copy, and the export's copy cannot go back", listCopy(), exportCopy(),
+         {kPrint, "Nem sikerült a kísérőjegyzéket a célkönyvtárba másolni. A(z) " + listCopyShown + denied
+                      + " A(z) c:\\export mappában most az exportfájl és a kísérőjegyzék nem egy adatleválogatásból "
+                        "való; a program következő indításakor az előző pár visszaáll."
+                      + stopped},
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(workingFile(), "last month's working file");
+        write(workingList(), "last month's list");
+        write(exportCopy(), "last month's export");
+        write(listCopy(), "last month's list");
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        int putBacks = 0;
+        platform::setFileChangeHook([&](const QString& path) {
+            if (path == c.refused)
+                return EACCES;
+            return path == c.putBackToo && ++putBacks == 2 ? EIO : 0;
+        });
+        const bool completed = run(monthRequest()).completed;
+        platform::setFileChangeHook({});
+
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(boxes.texts(), c.texts);
+        if (c.workingOld)
+            lastMonthsPairIn(workingFile(), workingList(), "last month's working file");
+        if (c.targetOld) {
+            lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
+            EXPECT_EQ(entries(targetFolder()),
+                      (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
+        } else {
+            EXPECT_EQ(read(exportCopy()), read(workingFile()));
+            EXPECT_EQ(read(listCopy()), "last month's list");
+            exchange::repairInterruptedExport(folder()); // the next start
+            lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
+        }
+        for (const QString& f : entries(folder()))
+            EXPECT_FALSE(f.startsWith(u'.')) << f.toStdString();
+    }
+}
+
+// A data folder copied elsewhere with the journal of a killed export in it
+// (the target folder inside it): the copy's start repairs the copy, and the
+// folder it came from keeps its own journal for its own start.
+TEST_P(TwoCopies, a_copied_data_folder_with_a_journal_repairs_only_the_copy)
+{
+    killedExport(listCopy());
+    ASSERT_EQ(read(listCopy()), "last month's list");
+    ASSERT_EQ(read(exportCopy()), read(workingFile()));
+    QTemporaryDir elsewhere;
+    const QString copy = QDir(elsewhere.path()).filePath("adat");
+    copyTree(folder(), copy);
+    const QString copiedExport = QDir(copy).filePath("c/export/" + program().exportPrefix + "123408.txt");
+    const QString copiedList = QDir(copy).filePath("c/export/" + program().accompanyingListFile);
+
+    exchange::repairInterruptedExport(copy);
+    lastMonthsPairIn(copiedExport, copiedList, "last month's export");
+    EXPECT_EQ(read(exportCopy()), read(workingFile())); // the original untouched
+    EXPECT_EQ(read(listCopy()), "last month's list");
+
+    exchange::repairInterruptedExport(folder());
+    lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoCopies, ::testing::Bool(), programName);
