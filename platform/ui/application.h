@@ -15,7 +15,9 @@ public:
     // press to its release, a double click, a key, the wheel, a window
     // closed by the window system) is dispatched inside one
     // db::Database::OneWait, so that it waits for a file another program
-    // holds at most once.
+    // holds at most once. A click whose release is taken while its press is
+    // dispatched (a box shown during the press) ends when the press
+    // returns; every press begins a click with no wait spent.
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,7 @@ MsgBoxService* g_service = nullptr;
 QString g_defaultTitle;
 int g_openBoxes = 0;
 int g_shownBoxes = 0;
+ScriptedMsgBoxService::ViolationHandler g_violationHandler;
 
 QList<MsgResult> buttonsOf(MsgButtons buttons)
 {
@@ -106,12 +109,20 @@ MsgResult ModalMsgBoxService::show(const MsgBoxRequest& request)
 
 MsgResult ScriptedMsgBoxService::show(const MsgBoxRequest& request)
 {
-    if (request.transactionOpen)
+    if (request.transactionOpen) {
         m_violations << request.text;
+        if (g_violationHandler)
+            g_violationHandler(request);
+    }
     m_shown.append(request);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
     return defaultAnswer(request);
+}
+
+ScriptedMsgBoxService::ViolationHandler ScriptedMsgBoxService::setViolationHandler(ViolationHandler handler)
+{
+    return std::exchange(g_violationHandler, std::move(handler));
 }
 
 QStringList ScriptedMsgBoxService::texts() const

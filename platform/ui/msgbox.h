@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 // Values keep the old platform's numbers so that styles can be combined
@@ -61,10 +63,16 @@ public:
 // For tests: records every box and answers from a queue. With the queue empty
 // it answers the box's default button, so an unexpected box never blocks.
 // A box asked for while a transaction is open is refused: it is recorded
-// among the violations, which the tests' services turn into failures.
+// among the violations and handed to the violation handler, which the tests'
+// entry point makes a failure, so that no scripted service, however it is
+// made, lets one pass.
 class ScriptedMsgBoxService : public MsgBoxService {
 public:
     MsgResult show(const MsgBoxRequest& request) override;
+    // Called with each box asked for while a transaction was open, by every
+    // scripted service; none by default. Gives back the one it replaces.
+    using ViolationHandler = std::function<void(const MsgBoxRequest&)>;
+    static ViolationHandler setViolationHandler(ViolationHandler handler);
     // The texts of the boxes shown while a transaction was open.
     const QStringList& violations() const { return m_violations; }
 

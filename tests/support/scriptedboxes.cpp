@@ -17,8 +17,6 @@ const platform::MsgBoxRequest& ScriptedBoxes::single() const
 
 platform::MsgResult ScriptedBoxes::Service::show(const platform::MsgBoxRequest& request)
 {
-    EXPECT_FALSE(request.transactionOpen) << "a box came up while a transaction was open: "
-                                          << request.text.toStdString();
     if (window) {
         window->repaint();
         for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>())

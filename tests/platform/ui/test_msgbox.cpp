@@ -80,6 +80,9 @@ TEST(MsgBox, a_box_asked_for_inside_a_transaction_on_any_file_is_a_violation)
     ScriptedMsgBoxService service;
     MsgBoxService* previous = &msgBoxService();
     setMsgBoxService(&service);
+    QStringList handed;
+    auto failing = ScriptedMsgBoxService::setViolationHandler(
+        [&](const MsgBoxRequest& request) { handed << request.text; });
     msgBox("before");
     {
         db::Database::Transaction write(*second);
@@ -99,6 +102,8 @@ TEST(MsgBox, a_box_asked_for_inside_a_transaction_on_any_file_is_a_violation)
     }
     msgBox("after the rollback");
     setMsgBoxService(previous);
+    ScriptedMsgBoxService::setViolationHandler(std::move(failing));
     EXPECT_EQ(service.violations(), (QStringList{"inside a write", "inside a read"}));
+    EXPECT_EQ(handed, service.violations());
     EXPECT_EQ(service.shown().size(), 5);
 }
