@@ -975,7 +975,16 @@ void kezdo::SSCommand1_Click()
     // again by the write.
     platform::db::Database::OneWait step;
     const EpisodeForm form = episodeForm(*this);
-    if (stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)))
+    gate::Step checks;
+    checks.failed = kEpisodeNotStored;
+    // Nothing is asked of a save the files refuse already: a file another
+    // program holds is waited for once, here, and refused.
+    checks.look = [this]() -> std::optional<gate::Outcome> {
+        checkSaveWritable(*this);
+        return std::nullopt;
+    };
+    checks.ask = [&] { return !stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)); };
+    if (!gate::run(*enteredData(), checks).done())
         return;
 
     qint64 given = 0;
@@ -1092,6 +1101,7 @@ void kezdo::SSCommand30_Click()
     // refused before a question is told as the write's refusal is.
     gate::Step modify;
     modify.failed = notChanged;
+    modify.look = [this] { return modificationRefusedBeforeAsking(); };
     modify.ask = [&] { return !stoppedBySaveChecks(runSaveChecks(form, SaveButton::Modosit, confirmed)); };
     // The store checks the episode on show and writes in its own
     // transaction; the form takes what was written only once it is committed.
@@ -1103,6 +1113,18 @@ void kezdo::SSCommand30_Click()
     modify.afterCommit = [this] { Data6->refresh(); };
     if (gate::run(*enteredData(), modify).done())
         showStoredForms();
+}
+
+std::optional<gate::Outcome> kezdo::modificationRefusedBeforeAsking()
+{
+    // Nothing is asked of a modification that cannot be written: a file
+    // another program holds is waited for once, here, and an episode that
+    // another program deleted or replaced since it was loaded is refused.
+    enteredData()->checkWritable();
+    const std::optional<EpisodeOnShow> onShow = session.episodeOnShow();
+    if (onShow && !stillOnShow(*enteredData(), onShow))
+        return gate::Outcome::gone({kModifiedEpisodeGone, QStringLiteral("Hiba"), platform::Critical});
+    return std::nullopt;
 }
 
 gate::Outcome kezdo::writeShownModification(const EpisodeForm& form, const QString& refusedFirstLine)

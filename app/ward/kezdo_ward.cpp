@@ -358,6 +358,19 @@ void WardMain::SSCommand1_Click()
     state.modifyFlag = w.session.saveModifies();
     auto& alap = w.Data3->recordset();
     state.episodeOnShow = alap.recordCount() > 0 && alap.hasCurrent();
+    // Nothing is asked of a save the files refuse already (a file another
+    // program holds is waited for once, here), nor of a modification of an
+    // episode another program deleted or replaced since it was loaded.
+    if (state.modifyFlag) {
+        if (const std::optional<gate::Outcome> refused = w.modificationRefusedBeforeAsking()) {
+            gate::tell(*refused);
+            return;
+        }
+    } else {
+        w.enteredData()->checkWritable();
+        if (form.mode == episode::Mode::Processing && w.convertedData())
+            w.convertedData()->checkWritable();
+    }
     const ward::SavePlan plan = ward::planSave(form, state, [](const episode::Message& m) {
         return platform::msgBox(m.text, m.style, m.title) == MsgResult::Yes;
     });

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
+#include <vector>
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
@@ -825,6 +827,35 @@ bool removeFile(const QString& path)
     return changeAllowed(path) && (::unlink(encoded(path).constData()) == 0 || errno == ENOENT);
 }
 
+// Keeps a target's old file beside it under a temporary name: a second
+// name of the same file where the file system has them (no room taken on
+// a full disk), a copy elsewhere.
+bool keepOld(const QString& target, QString& kept, FileError* error)
+{
+    static std::atomic<unsigned> counter{0};
+    // Named as a temporary file of the target, so that it goes with them.
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = target.left(slash + 1);
+    const QString name = target.mid(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = folder + tempName(name, ::getpid(), 1000000 + counter++);
+        if (!changeAllowed(candidate))
+            return setError(error, errnoError(errno, target));
+        if (::link(encoded(target).constData(), encoded(candidate).constData()) == 0) {
+            kept = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    StagedCopy copy(target, target);
+    if (!copy.write(error))
+        return false;
+    kept = copy.staged().temp;
+    copy.placed();
+    return true;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const QString& folder) : folder_(folder) {}
@@ -955,7 +986,9 @@ bool settleSet(const QList<Entry>& set)
     return settled;
 }
 
-// Takes up the journal in a folder (its real path) whose lock is held.
+// Takes up the journal in a folder (its real path) whose lock is held:
+// how many journals it took up (0 or 1), or -1 when another run holds one
+// of the other folders the journal names, and the journal waits for it.
 int recoverUnderLock(const QString& folder)
 {
     const QString journal = QDir(folder).filePath(kJournalName);
@@ -975,6 +1008,20 @@ int recoverUnderLock(const QString& folder)
                             fields[3].isEmpty() ? QString() : diskPath(folder, fields[3]), QString(),
                             fields[4].toUtf8(), fields[5].toUtf8()});
         }
+        // The other folders the run wrote into are held too while their
+        // files are settled; releasing them removes a lock file the ended
+        // run left there.
+        std::vector<std::unique_ptr<FolderLock>> others;
+        for (const auto& entry : folders) {
+            if (entry.first == folder)
+                continue;
+            auto lock = std::make_unique<FolderLock>(entry.first);
+            const LockOutcome taken = lock->take();
+            if (taken == LockOutcome::Busy)
+                return -1;
+            if (taken == LockOutcome::Taken)
+                others.push_back(std::move(lock));
+        }
         const bool settled = settleSet(set);
         if (settled) {
             for (const Entry& e : set) {
@@ -983,10 +1030,14 @@ int recoverUnderLock(const QString& folder)
                     removeFile(e.backup);
             }
         }
-        // Held, this folder's lock says its writer has ended, wherever it
-        // ran; elsewhere a temporary file's process tells.
-        for (const auto& [where, names] : folders)
-            removeTempFiles(where, names, where == folder);
+        // Held, a folder's lock says its writer has ended, wherever it ran;
+        // elsewhere a temporary file's process tells.
+        for (const auto& [where, names] : folders) {
+            const bool held = where == folder || std::any_of(others.begin(), others.end(), [&](const auto& l) {
+                return l->folder() == realFolder(where);
+            });
+            removeTempFiles(where, names, held);
+        }
         if (settled && removeFile(journal))
             ++recovered;
     }
@@ -1008,8 +1059,30 @@ FileSetJournal::~FileSetJournal()
 LockOutcome FileSetJournal::take(FileError* error)
 {
     const LockOutcome taken = lock_.take(error);
+    if (taken == LockOutcome::Taken && recoverUnderLock(lock_.folder()) < 0) {
+        // An ended run's journal waits for a folder another run holds, and
+        // this run's journal would take its place.
+        lock_.release();
+        return LockOutcome::Busy;
+    }
+    return taken;
+}
+
+LockOutcome FileSetJournal::lockAlso(const QString& folder, FileError* error)
+{
+    QString mapped;
+    if (!lock_.held() || !resolve(folder, mapped, error))
+        return LockOutcome::Failed;
+    const QString real = realFolder(mapped);
+    if (real == lock_.folder())
+        return LockOutcome::Taken;
+    for (const auto& other : others_)
+        if (other->folder() == real)
+            return LockOutcome::Taken;
+    auto lock = std::make_unique<FolderLock>(folder);
+    const LockOutcome taken = lock->take(error);
     if (taken == LockOutcome::Taken)
-        recoverUnderLock(lock_.folder());
+        others_.push_back(std::move(lock));
     return taken;
 }
 
@@ -1096,14 +1169,11 @@ bool FileSetJournal::place(const QList<StagedFile>& staged, FileError* error)
             e.before = "-";
             continue;
         }
-        StagedCopy old(e.target, e.target);
-        FileError copyError;
-        if (!old.write(&copyError)) {
-            copyError.path = e.shown;
-            return fail(copyError);
+        FileError keepError;
+        if (!keepOld(e.target, e.backup, &keepError)) {
+            keepError.path = e.shown;
+            return fail(keepError);
         }
-        e.backup = old.staged().temp;
-        old.placed();
         e.before = fingerprint(e.backup);
         if (e.before.isEmpty())
             return fail(errnoError(errno, e.shown));
@@ -1159,7 +1229,7 @@ int recoverFileSets(const QString& journalFolder)
     FolderLock lock(journalFolder);
     if (lock.take() != LockOutcome::Taken)
         return 0;
-    return recoverUnderLock(lock.folder());
+    return std::max(recoverUnderLock(lock.folder()), 0);
 }
 
 void setFileChangeHook(std::function<int(const QString&)> hook)
