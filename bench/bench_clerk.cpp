@@ -4,6 +4,11 @@
 // the pages touched beside (see benchscreen.h). `--before <build folder>`
 // times another build's program in the same run, beside this one's.
 //
+// The start is timed too, to the first paint and to the program idle once
+// the work left for after the first paint is done (time, pages, peak
+// memory), and a first opening asked for at the first paint, as a clerk
+// meets it who does not wait for that work.
+//
 // Targets: each mode's first opening at most half of the older build's,
 // time and pages; every step of an open review (the walk, item add and
 // delete, Módosít and F8 to their questions) within one frame, 16 ms. A
@@ -11,7 +16,9 @@
 // rows: the same time at both sizes, within 1.2 x.
 //
 // RAFORDIT_CLERK_RUNS=<n> sets the runs (7), RAFORDIT_CLERK_TRACE prints
-// every change of the screen, RAFORDIT_CLERK_SHOTS=<folder> keeps a
+// every change of the screen and every moment the program or the server
+// works, RAFORDIT_CLERK_ONLY=<text> runs only the scenarios whose name holds
+// it, RAFORDIT_CLERK_SHOTS=<folder> keeps a
 // screenshot after each timed step, RAFORDIT_BENCH_KEEP keeps the data folder.
 //
 // The places clicked are those of the main window's fixed layout (a window
@@ -79,6 +86,22 @@ std::vector<bench::ClerkScenario> scenarios(const QString& folder)
 {
     const ProgramInfo* sebrix = &ProgramInfo::sebrix();
     std::vector<bench::ClerkScenario> all;
+    // The start itself, with the work it leaves for after the first paint.
+    bench::ClerkScenario start{"start", sebrix, folder, {}, {}};
+    start.timeStart = true;
+    all.push_back(start);
+    // A clerk who does not wait for that work: the first opening asked for
+    // at the first paint.
+    for (const auto& [name, keys] : {std::pair{"review", kToReview}, std::pair{"processing", kToProcessing}}) {
+        bench::ClerkScenario atPaint{std::string(name) + "'s first opening, asked for at the first paint", sebrix,
+                                     folder,
+                                     {lead([keys](ClerkInput& in) { in.keys(keys); }),
+                                      timed((std::string(name) + ", first opening at the first paint").c_str(),
+                                            [](ClerkInput& in) { in.keys("Return"); })},
+                                     {}};
+        atPaint.atFirstPaint = true;
+        all.push_back(atPaint);
+    }
     all.push_back({"manual entry's first opening", sebrix, folder,
                    {click("manual entry, first opening", kManualEntryButton)}});
     all.push_back({"review's first opening", sebrix, folder,

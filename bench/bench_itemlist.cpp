@@ -80,7 +80,9 @@ bool fillFolder(const QString& folder, int episodes)
                episodes * kItemsPerEpisode, [](sqlite3_stmt* s, int i) {
                    bindText(s, 1, QByteArray::number(1 + i / kItemsPerEpisode));
                    bindText(s, 2, QByteArray::number(200000 + i % 7000));
-                   bindText(s, 3, QStringLiteral("Gyógyszer tétel %1").arg(i % 997).toUtf8());
+                   // A name of its own for every item: a shared text would hide
+                   // what an item row costs.
+                   bindText(s, 3, QStringLiteral("Gyógyszer tétel %1").arg(i).toUtf8());
                    bindText(s, 4, QByteArray::number(10000 + (i / kItemsPerEpisode * 2) % 5000));
                });
     t.commit();

@@ -49,6 +49,7 @@ public:
     ~ReportingProcess();
     bool start(std::vector<std::string> args);
     const std::string& line() const { return m_line; }
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
@@ -65,6 +66,9 @@ public:
     bool start();
     const std::string& display() const { return m_display; }
     const std::string& bus() const { return m_bus; }
+    // The X server's process when the case started it, else -1: its drawing
+    // is part of a step's work.
+    pid_t serverPid() const { return m_xvfb.pid(); }
 
 private:
     ReportingProcess m_xvfb;

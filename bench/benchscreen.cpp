@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <xcb/damage.h>
@@ -22,6 +23,7 @@
 #include <map>
 #include <set>
 #include <cstring>
+#include <dirent.h>
 #include <sstream>
 #include <poll.h>
 #include <sys/wait.h>
@@ -34,14 +36,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// No change for this long after the last one: the step has ended.
+// No change of the screen for this long, the program and the server idle
+// all the while: the step has ended.
 constexpr int kQuietMs = 300;
+// Idle: over each look at the processes (every 10 ms or so), they ran or
+// waited for a processor less than this share of the time.
+constexpr double kIdleShare = 0.25;
 // Before a timed step the quiet screen is watched this long, so that a text
 // cursor's blink (every 500 ms) is seen and known as one; a blink changes a
 // rectangle of at most kBlinkArea pixels.
 constexpr int kBlinkWatchMs = 700;
 constexpr int kBlinkArea = 40 * 40;
 constexpr int kMapTimeoutMs = 15000;
+// A step, or the start, that has not ended by then is cut short.
 constexpr int kStepTimeoutMs = 20000;
 
 struct NamedKey {
@@ -83,13 +90,66 @@ long minorFaults(pid_t pid)
     return fields.size() > 7 ? fields[7].toLong() : -1;
 }
 
+// The peak resident memory of a process in kB, or -1.
+long peakKb(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// What a process asked of the machine so far: the nanoseconds its threads
+// ran and waited for a processor; whether one of them waits on the disk.
+struct Demand {
+    long long ns = 0;
+    bool onDisk = false;
+};
+
+void addDemand(pid_t pid, Demand& d)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    if (!dir)
+        return;
+    char buffer[512];
+    while (const dirent* task = ::readdir(dir)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string base = tasks + "/" + task->d_name;
+        if (FILE* f = std::fopen((base + "/schedstat").c_str(), "r")) {
+            long long run = 0;
+            long long wait = 0;
+            if (std::fscanf(f, "%lld %lld", &run, &wait) == 2)
+                d.ns += run + wait;
+            std::fclose(f);
+        }
+        if (FILE* f = std::fopen((base + "/stat").c_str(), "r")) {
+            const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+            buffer[n] = 0;
+            std::fclose(f);
+            // The state follows the name in parentheses.
+            if (const char* close = std::strrchr(buffer, ')'); close && close[1] == ' ' && close[2] == 'D')
+                d.onDisk = true;
+        }
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
+// How a wait for the screen ended.
+enum class Wait { Quiet, CutShort, Ended };
+
 // The benchmark's own client of the display: it sends the input, is told of
-// every window mapped and of every change of the screen's contents.
+// every window mapped and of every change of the screen's contents, and
+// watches the program and the server for work that does not show.
 class ScreenClient {
 public:
-    explicit ScreenClient(const std::string& display)
+    ScreenClient(const std::string& display, pid_t server) : m_server(server)
     {
         m_c = connectWatchingMaps(display, m_root);
         if (!m_c)
@@ -154,6 +214,32 @@ public:
     }
     pid_t pid() const { return m_pid; }
 
+    // After waitForMap: waits for the first change of the screen, the
+    // program's first paint. False when the program ended first or did not
+    // paint in time.
+    bool waitForFirstPaint()
+    {
+        const auto until = Clock::now() + std::chrono::milliseconds(kMapTimeoutMs);
+        m_changed = false;
+        while (!m_changed && Clock::now() < until) {
+            pump(5);
+            if (!running())
+                return false;
+        }
+        return m_changed;
+    }
+
+    // startClock(start) just before the program is started; then, once it
+    // is mapped, waitIdle waits until it is idle and tells when it last
+    // changed the screen or worked, by this process's clock.
+    void startClock(Clock::time_point start) { m_lastChangeAt = m_lastBusyAt = start; }
+    Wait waitIdle(Clock::time_point start, double& ms)
+    {
+        const Wait w = pumpUntilQuiet(/*afterAChange=*/false);
+        ms = std::chrono::duration<double, std::milli>(std::max(m_lastChangeAt, m_lastBusyAt) - start).count();
+        return w;
+    }
+
     // ---- input ----
     void key(uint32_t keysym, bool press)
     {
@@ -192,13 +278,11 @@ public:
     // `watchBlinks`, for kBlinkWatchMs more: the small rectangles that change
     // then are a text cursor's blink, not counted by the step that follows.
     // False when the program ended.
-    bool settle(bool watchBlinks)
+    Wait settle(bool watchBlinks)
     {
         m_blinks.clear();
-        if (!waitQuiet())
-            return false;
-        if (!watchBlinks)
-            return true;
+        if (const Wait w = waitQuiet(); w != Wait::Quiet || !watchBlinks)
+            return w;
         m_seen.clear();
         const auto until = Clock::now() + std::chrono::milliseconds(kBlinkWatchMs);
         while (Clock::now() < until)
@@ -226,42 +310,65 @@ public:
         return m_markTime;
     }
 
-    // After mark(): waits for the screen to be quiet and returns the
-    // milliseconds from the mark to its last change, negative when nothing
-    // changed or the program ended.
-    double lastChangeAfterMark()
+    // After mark(): waits for the step to end; `ms` is then the time from
+    // the mark to the screen's last change, negative when nothing changed.
+    Wait lastChangeAfterMark(double& ms)
     {
         // A step may work a while before its first change shows.
-        if (!pumpUntilQuiet(/*afterAChange=*/true) || m_counted == 0)
-            return -1;
-        return double(int32_t(m_last - m_markTime));
+        const Wait w = pumpUntilQuiet(/*afterAChange=*/true);
+        ms = m_counted == 0 ? -1 : double(int32_t(m_last - m_markTime));
+        return w;
     }
 
     void flush() { xcb_flush(m_c); }
 
 private:
     // Waits for kQuietMs without a change that counts (with `afterAChange`,
-    // only once one has been counted), at most kStepTimeoutMs; false when
-    // the program ended.
-    bool pumpUntilQuiet(bool afterAChange)
+    // only once one has been counted) and with the program and the server
+    // idle, at most kStepTimeoutMs.
+    Wait pumpUntilQuiet(bool afterAChange)
     {
         const auto until = Clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
-        auto lastChange = Clock::now();
+        auto quietFrom = Clock::now();
         m_changed = false;
+        Demand last = demand();
+        auto lastAt = Clock::now();
         while (Clock::now() < until) {
             pump(10);
+            if (!running())
+                return Wait::Ended;
+            const auto now = Clock::now();
             if (m_changed) {
-                lastChange = Clock::now();
+                quietFrom = now;
                 m_changed = false;
             }
-            if (!running())
-                return false;
-            if ((!afterAChange || m_counted > 0) && Clock::now() - lastChange >= std::chrono::milliseconds(kQuietMs))
-                return true;
+            const Demand d = demand();
+            const double elapsedNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastAt).count());
+            if (d.onDisk || double(d.ns - last.ns) > kIdleShare * elapsedNs) {
+                if (m_trace)
+                    std::printf("    busy: %.1f ms in %.1f ms%s\n", double(d.ns - last.ns) / 1e6, elapsedNs / 1e6,
+                                d.onDisk ? ", on the disk" : "");
+                quietFrom = now;
+                m_lastBusyAt = now;
+            }
+            last = d;
+            lastAt = now;
+            if ((!afterAChange || m_counted > 0) && now - quietFrom >= std::chrono::milliseconds(kQuietMs))
+                return Wait::Quiet;
         }
-        return true;
+        return Wait::CutShort;
     }
-    bool waitQuiet() { return pumpUntilQuiet(/*afterAChange=*/false); }
+    Wait waitQuiet() { return pumpUntilQuiet(/*afterAChange=*/false); }
+    // The program's and the server's demand together.
+    Demand demand() const
+    {
+        Demand d;
+        if (m_pid > 0)
+            addDemand(m_pid, d);
+        if (m_server > 0)
+            addDemand(m_server, d);
+        return d;
+    }
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply =
@@ -315,6 +422,7 @@ private:
                 m_seen.insert(rect);
                 if (!m_blinks.count(rect)) {
                     m_changed = true;
+                    m_lastChangeAt = Clock::now();
                     if (m_markTime && int32_t(d->timestamp - m_markTime) >= 0) {
                         m_last = d->timestamp;
                         ++m_counted;
@@ -331,8 +439,12 @@ private:
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 // Menus and tips are override-redirect windows; the main
                 // window is not.
-                if (map->event == m_root && !map->override_redirect && windowPid(map->window) == m_pid)
+                if (map->event == m_root && !map->override_redirect && windowPid(map->window) == m_pid) {
                     m_window = map->window;
+                    // What changed before (the last run's window going)
+                    // is not this program's paint.
+                    m_changed = false;
+                }
             }
             std::free(event);
         }
@@ -351,8 +463,13 @@ private:
     // RAFORDIT_CLERK_TRACE: every change of the screen and every mark printed.
     const bool m_trace = qEnvironmentVariableIsSet("RAFORDIT_CLERK_TRACE");
 
+    pid_t m_server = -1;
     pid_t m_pid = -1;
     xcb_window_t m_window = 0;
+    // By this process's clock: when the screen last changed, when the
+    // program or the server last worked.
+    Clock::time_point m_lastChangeAt;
+    Clock::time_point m_lastBusyAt;
 
     using Rect = std::tuple<int16_t, int16_t, uint16_t, uint16_t>;
     std::set<Rect> m_seen;
@@ -431,10 +548,37 @@ namespace {
 struct Figure {
     std::vector<double> ms;
     std::vector<double> pages;
+    std::vector<double> peakKb; // for the start's figures
+    int cutShort = 0;
 };
 
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// What a timed step left on the screen, into RAFORDIT_CLERK_SHOTS=<folder>,
+// to see that the step did what its figure names. The names hold
+// apostrophes and blanks: the file name goes to `import` as one argument,
+// no shell between.
+void keepShot(const std::string& display, const std::string& scenario, const std::string& figure, int number)
+{
+    const QString shots = qEnvironmentVariable("RAFORDIT_CLERK_SHOTS");
+    if (shots.isEmpty())
+        return;
+    const QString file = QDir(shots).filePath(
+        QStringLiteral("%1 - %2 - %3.png")
+            .arg(QString::fromStdString(scenario), QString::fromStdString(figure))
+            .arg(number));
+    const QStringList args{QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-display"),
+                           QString::fromStdString(display), file};
+    if (QProcess::execute(QStringLiteral("import"), args) != 0)
+        std::printf("  no screenshot: %s\n", qPrintable(file));
+}
+
 // One run of a scenario with one build; each timed step's time and pages
-// go to `figures`. False when the program failed (its output is printed).
+// go to `figures`. False when the program failed or a step was cut short
+// (what the program wrote is printed).
 bool runOnce(ScreenClient& client, const ClerkScenario& s, const ClerkBuild& build, const ProgramScreen& screen,
              const QString& runtime, const QString& log, std::map<std::string, Figure>& figures)
 {
@@ -443,59 +587,95 @@ bool runOnce(ScreenClient& client, const ClerkScenario& s, const ClerkBuild& bui
                                  .toStdString();
     CStrings argv({path});
     CStrings env(childEnvironment(screen.display(), screen.bus(), shippedLocale(), runtime.toStdString()));
+    const auto start = Clock::now();
+    client.startClock(start);
     const pid_t pid = launchProcess(argv, env, s.folder.toStdString(), log.toStdString());
     bool ok = pid > 0 && client.waitForMap(pid);
+    std::string failure = ok ? std::string() : "no window mapped";
+    if (ok && (s.timeStart || s.atFirstPaint)) {
+        ok = client.waitForFirstPaint();
+        if (!ok)
+            failure = "no first paint";
+        else if (s.timeStart)
+            figures["start, to the first paint"].ms.push_back(msSince(start));
+    }
+    if (ok && s.timeStart) {
+        double ms = -1;
+        const Wait w = client.waitIdle(start, ms);
+        Figure& f = figures["start, to the program idle"];
+        if (w == Wait::CutShort) {
+            ++f.cutShort;
+            ok = false;
+            failure = "start to idle cut short";
+        } else if (w == Wait::Ended) {
+            ok = false;
+            failure = "ended while starting";
+        } else {
+            f.ms.push_back(ms);
+            f.pages.push_back(double(minorFaults(pid)));
+            f.peakKb.push_back(double(peakKb(pid)));
+        }
+    }
     ClerkInput input(client);
     int shotNumber = 0;
+    // With atFirstPaint, the steps up to the first timed one go at once.
+    bool waitBefore = !s.atFirstPaint;
     for (const ClerkStep& step : s.steps) {
         if (!ok)
             break;
         // The banner's animation, a list's filling, a cursor's blink: what
         // the last step started has ended before the next begins.
-        ok = client.settle(!step.timed.empty());
-        if (!ok)
-            break;
+        if (waitBefore) {
+            const Wait w = client.settle(!step.timed.empty());
+            if (w != Wait::Quiet) {
+                ok = false;
+                failure = w == Wait::CutShort ? "a step before \"" + step.timed + "\" cut short" : "ended";
+                if (w == Wait::CutShort && !step.timed.empty())
+                    ++figures[step.timed].cutShort;
+                break;
+            }
+        }
         if (step.timed.empty()) {
             step.input(input);
             continue;
         }
+        waitBefore = true;
         const long before = minorFaults(pid);
         step.input(input);
         if (!client.mark()) {
             ok = false;
+            failure = "the server did not answer";
             break;
         }
-        const double ms = client.lastChangeAfterMark();
+        double ms = -1;
+        const Wait w = client.lastChangeAfterMark(ms);
         const long after = minorFaults(pid);
-        if (ms < 0) {
-            std::printf("  %s, %s: nothing changed on the screen\n", s.name.c_str(), step.timed.c_str());
+        if (w == Wait::CutShort) {
+            ++figures[step.timed].cutShort;
             ok = false;
+            failure = "\"" + step.timed + "\" cut short";
             break;
         }
-        // RAFORDIT_CLERK_SHOTS=<folder>: what each timed step left on the
-        // screen, to see that the step did what its figure names.
-        if (const QString shots = qEnvironmentVariable("RAFORDIT_CLERK_SHOTS"); !shots.isEmpty()) {
-            const QString file = QDir(shots).filePath(QStringLiteral("%1 - %2 - %3.png")
-                                                          .arg(QString::fromStdString(s.name),
-                                                               QString::fromStdString(step.timed))
-                                                          .arg(++shotNumber));
-            const std::string command = "import -window root -display " + screen.display() + " '"
-                                        + file.toStdString() + "'";
-            if (std::system(command.c_str()) != 0)
-                std::printf("  no screenshot: %s\n", command.c_str());
+        if (w == Wait::Ended || ms < 0) {
+            ok = false;
+            failure = w == Wait::Ended ? "ended in \"" + step.timed + "\"" : "\"" + step.timed + "\": nothing changed on the screen";
+            break;
         }
+        keepShot(screen.display(), s.name, step.timed, ++shotNumber);
         figures[step.timed].ms.push_back(ms);
         figures[step.timed].pages.push_back(double(after - before));
     }
-    if (ok)
-        ok = client.settle(false);
+    if (ok && client.settle(false) != Wait::Quiet) {
+        ok = false;
+        failure = "the last step's work cut short";
+    }
     if (client.running())
         stopProcess(pid);
     if (!ok) {
         QFile f(log);
         if (f.open(QIODevice::ReadOnly))
-            std::printf("  %s with %s failed; its output: %s\n", s.name.c_str(), build.label.c_str(),
-                        f.readAll().left(600).constData());
+            std::printf("  %s with %s failed (%s); its output: %s\n", s.name.c_str(), build.label.c_str(),
+                        failure.c_str(), f.readAll().left(600).constData());
     }
     return ok;
 }
@@ -507,7 +687,7 @@ bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs)
     ProgramScreen screen;
     if (!screen.start())
         return false;
-    ScreenClient client(screen.display());
+    ScreenClient client(screen.display(), screen.serverPid());
     if (!client.ok()) {
         std::printf("  cannot watch the display %s\n", screen.display().c_str());
         return false;
@@ -517,9 +697,16 @@ bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs)
     for (size_t b = 0; b < builds.size(); ++b)
         std::printf("  build %zu: %s, %s\n", b + 1, builds[b].label.c_str(), builds[b].appFolder.c_str());
     const QString log = temp.filePath(QStringLiteral("output.txt"));
+    // RAFORDIT_CLERK_ONLY=<text>: only the scenarios whose name holds it.
+    const std::string only = qEnvironmentVariable("RAFORDIT_CLERK_ONLY").toStdString();
     for (const ClerkScenario& s : scenarios) {
-        std::printf("  %s (median of %d runs; ms from the input to the screen's last change, pages touched)\n",
-                    s.name.c_str(), runs);
+        if (s.name.find(only) == std::string::npos)
+            continue;
+        if (s.timeStart)
+            std::printf("  %s (median of %d runs; ms from the start, pages touched)\n", s.name.c_str(), runs);
+        else
+            std::printf("  %s (median of %d runs; ms from the input to the screen's last change, pages touched)\n",
+                        s.name.c_str(), runs);
         std::fflush(stdout);
         std::vector<std::map<std::string, Figure>> figures(builds.size());
         std::vector<int> failures(builds.size());
@@ -540,6 +727,8 @@ bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs)
                     auto& into = figures[b][name];
                     into.ms.insert(into.ms.end(), f.ms.begin(), f.ms.end());
                     into.pages.insert(into.pages.end(), f.pages.begin(), f.pages.end());
+                    into.peakKb.insert(into.peakKb.end(), f.peakKb.begin(), f.peakKb.end());
+                    into.cutShort += f.cutShort;
                 }
             }
         }
@@ -550,24 +739,58 @@ bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs)
             std::printf("   %s", "this / before");
         std::printf("\n");
         std::vector<std::string> order;
+        if (s.timeStart)
+            order = {"start, to the first paint", "start, to the program idle"};
         for (const ClerkStep& step : s.steps)
             if (!step.timed.empty() && std::find(order.begin(), order.end(), step.timed) == order.end())
                 order.push_back(step.timed);
         for (const std::string& name : order) {
             std::printf("  %s", qPrintable(QString::fromStdString(name).leftJustified(44)));
-            std::vector<double> ms(builds.size()), pages(builds.size());
+            std::vector<double> ms(builds.size(), -1), pages(builds.size(), -1), peak(builds.size(), -1);
             for (size_t b = 0; b < builds.size(); ++b) {
                 const Figure& f = figures[b][name];
-                ms[b] = median(f.ms);
-                pages[b] = median(f.pages);
-                if (f.ms.empty())
+                // A reading cut short has no time: the figure is not given
+                // from the runs that happened to end.
+                if (f.cutShort > 0) {
+                    const std::string cut = "cut short (" + std::to_string(f.cutShort) + " of "
+                                            + std::to_string(f.cutShort + int(f.ms.size())) + ")";
+                    std::printf(" %22s", cut.c_str());
+                    continue;
+                }
+                if (f.ms.empty()) {
                     std::printf(" %22s", "-");
-                else
+                    continue;
+                }
+                ms[b] = median(f.ms);
+                pages[b] = f.pages.empty() ? -1 : median(f.pages);
+                if (pages[b] >= 0)
                     std::printf(" %7.1f ms %7.0f pages", ms[b], pages[b]);
+                else
+                    std::printf(" %7.1f ms %13s", ms[b], "");
             }
-            if (builds.size() > 1 && ms[1] > 0)
+            if (builds.size() > 1 && ms[0] > 0 && ms[1] > 0)
                 std::printf("   %.2f x, %.2f x pages", ms[0] / ms[1], pages[1] > 0 ? pages[0] / pages[1] : 0.0);
             std::printf("\n");
+            bool anyPeak = false;
+            for (size_t b = 0; b < builds.size(); ++b) {
+                const Figure& f = figures[b][name];
+                if (!f.peakKb.empty() && f.cutShort == 0) {
+                    peak[b] = median(f.peakKb);
+                    anyPeak = true;
+                }
+            }
+            if (anyPeak) {
+                std::printf("  %s", qPrintable(QStringLiteral("  peak memory then").leftJustified(44)));
+                for (size_t b = 0; b < builds.size(); ++b) {
+                    if (peak[b] < 0)
+                        std::printf(" %22s", "-");
+                    else
+                        std::printf(" %19.1f MB", peak[b] / 1024.0);
+                }
+                if (builds.size() > 1 && peak[0] > 0 && peak[1] > 0)
+                    std::printf("   %.2f x", peak[0] / peak[1]);
+                std::printf("\n");
+            }
         }
         for (size_t b = 0; b < builds.size(); ++b)
             if (failures[b])

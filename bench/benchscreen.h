@@ -1,10 +1,17 @@
 // A clerk's session with a program as a process on a virtual display, timed
 // as the clerk meets it: from a key or click, sent through the X server
 // (XTest), to the last change of the screen (XDamage), both by the X
-// server's own clock, painting included. "Last" is the last change followed
-// by a quiet interval; a text cursor's blink (a change seen repeating while
-// the screen waits for the step) does not count. Beside each time, the pages
-// the program touched: its minor faults over the step.
+// server's own clock, painting included.
+//
+// A step has ended once the screen has not changed for a quiet interval
+// while neither the program nor the X server asked for a processor (time
+// run or waited for one) or waited on the disk: a step that works without
+// drawing is not over, however loaded the machine, so no pause of a slow
+// step passes for its end. A text cursor's blink (a change seen repeating
+// while the screen waits for the step) does not count. A step that has not
+// ended by the step's time limit is reported as cut short, never as a time.
+// Beside each time, the pages the program touched: its minor faults over
+// the step.
 //
 // Each run of a scenario starts the program afresh, leads it through the
 // untimed steps and times the marked ones; the builds compared take turns
@@ -58,6 +65,14 @@ struct ClerkScenario {
     // Run before each run of the scenario, whatever the build: puts the
     // folder back as the steps expect it (the rows the last run stored).
     std::function<void()> beforeEachRun;
+    // Times the start itself: from the fork to the program's first paint,
+    // and to the program idle (the work it leaves for after the first paint
+    // done), with the pages it touched and its peak memory then.
+    bool timeStart = false;
+    // The steps up to the first timed one are given at the program's first
+    // paint, as a clerk who does not wait for the start to finish, instead
+    // of once the program is idle.
+    bool atFirstPaint = false;
 };
 
 // A build whose programs are timed: this one's and each --before folder.

@@ -279,26 +279,37 @@ QList<platform::FileSetJournal::Folder> exportFolders(const ProgramInfo& program
             {QStringLiteral("a:"), {anyExport}}};
 }
 
-// What killed exports left: a pair whose placing had begun is completed,
-// and their temporary files go.
+// Removes the temporary files that killed exports left beside the export's
+// files.
 void removeLeftovers(const ProgramInfo& program, const ExportRequest& request)
 {
-    platform::recoverFileSets(request.workingFolder);
     for (const auto& f : exportFolders(program, request))
         platform::removeLeftoverTempFiles(f.folder, f.names);
 }
 
-// Puts two staged files in place as a pair: a kill or a failed rename in
-// between leaves the second for the next start to place.
+// Puts two staged files in place as a pair. Whatever comes of it, the
+// staged files are the journal's afterwards.
 template <typename First, typename Second>
 bool placeAsPair(platform::FileSetJournal& journal, First& first, Second& second, FileError* e)
 {
     const bool placed = journal.place({first.staged(), second.staged()}, e);
-    if (placed || journal.completesLater()) {
-        first.placed();
-        second.placed();
-    }
+    first.placed();
+    second.placed();
     return placed;
+}
+
+// "<what failed>. <the file, what went wrong (number)>." and, when the pair
+// in `folder` could not be put back as it was, that it is mixed until the
+// next start; then "Az adatleválogatás megszakadt."
+QString pairFailure(const QString& what, const FileError& e, const platform::FileSetJournal& journal,
+                    const QString& folder)
+{
+    QString text = what + u' ' + platform::fileErrorClerkText(e);
+    if (journal.restoresLater())
+        text += QStringLiteral(" A(z) %1 mappában most az exportfájl és a kísérőjegyzék nem egy "
+                               "adatleválogatásból való; a program következő indításakor az előző pár visszaáll.")
+                    .arg(platform::shownPath(folder));
+    return text + kStopped;
 }
 
 // The diskette step's error handling: "file not found" and "permission
@@ -418,6 +429,9 @@ bool isOwnWorkingFileName(const QString& fileName)
         if (tmp > 1)
             name = name.mid(1, tmp - 1);
     }
+    // The export's lock and journal.
+    if (name.startsWith(QLatin1String(".fileset."), Qt::CaseInsensitive))
+        return true;
     // A working folder may hold both programs' files; names are compared
     // without case, as a file system that ignores it would.
     for (const ProgramInfo* p : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
@@ -495,15 +509,33 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
     // them, on their drive.
     const QString workingFolder = platform::drivePath(request.workingFolder);
     const ExportNames names = exportNames(program, workingFolder, institution.code, request.startMonth);
-    removeLeftovers(program, request);
-    // From here to the end the export keeps a journal of the files it
-    // writes, so that whatever a kill leaves is taken up at the next start.
+    // From here to the end the export holds the working folder's lock, so
+    // that no other copy of either program, on this machine or another
+    // sharing the folder, exports into it meanwhile, and keeps a journal of
+    // the files it writes, so that whatever a kill leaves is taken up by the
+    // next start or export.
     platform::FileSetJournal journal(request.workingFolder);
     {
         FileError e;
+        switch (journal.take(&e)) {
+        case platform::LockOutcome::Taken: break;
+        case platform::LockOutcome::Busy:
+            tell(QStringLiteral("Egy másik példány éppen adatleválogatást végez ebben a mappában, kérem próbálja "
+                                "később!"),
+                 QStringLiteral("Figyelmeztetés"));
+            return result;
+        case platform::LockOutcome::Failed:
+            // The lock is no file the clerk knows: the working file is what
+            // could not be written.
+            e.path = names.workingFile;
+            tell(fileFailure(kWorkingFileFailed, e));
+            return result;
+        }
+    }
+    removeLeftovers(program, request);
+    {
+        FileError e;
         if (!journal.begin(exportFolders(program, request), &e)) {
-            // The journal is no file the clerk knows: the working file is
-            // what could not be written.
             e.path = names.workingFile;
             tell(fileFailure(kWorkingFileFailed, e));
             return result;
@@ -577,8 +609,9 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         tell(fileFailure(listFailed, e));
         return result;
     }
+    const QString listShown = listOut.staged().shown;
     if (!placeAsPair(journal, out, listOut, &e)) {
-        tell(fileFailure(e.path == listOut.staged().shown ? listFailed : kWorkingFileFailed, e));
+        tell(pairFailure(e.path == listShown ? listFailed : kWorkingFileFailed, e, journal, workingFolder));
         return result;
     }
     if (msgBox(QStringLiteral("Kívánja nyomtatni a kísérőlapot?"), platform::Question | platform::YesNo,
@@ -622,7 +655,8 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
     }
     const QString listCopyShown = listCopy.staged().shown;
     if (!placeAsPair(journal, exportCopy, listCopy, &e)) {
-        tell(fileFailure(e.path == listCopyShown ? listCopyFailed : exportCopyFailed, e));
+        tell(pairFailure(e.path == listCopyShown ? listCopyFailed : exportCopyFailed, e, journal,
+                         request.targetFolder));
         return result;
     }
 

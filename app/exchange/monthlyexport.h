@@ -10,7 +10,10 @@
 // leaves what was there before (the working file and the accompanying list
 // are replaced only when written whole, the two copies only together); the
 // diskette step's failures are told and the run still ends with "Kész!".
-// Each run first removes the temporary files that killed runs left behind.
+// One export runs at a time in a working folder, whichever copy of either
+// program, on whichever machine sharing the folder, starts it: another copy's
+// export running there is told and nothing is written. Each run first takes
+// up what killed runs left behind.
 // The window hands in what its dialog holds and shows the progress; nothing
 // here touches a control.
 #pragma once
@@ -81,7 +84,8 @@ struct ExportProgress {
 // True for a name that either program keeps in its working folder: the
 // three database files of each program and their SQLite side files
 // (journal, write-ahead log, ...), the accompanying lists, the working file
-// of any month, and a temporary file being written beside one of them.
+// of any month, the export's lock and journal, and a temporary file being
+// written beside one of them.
 bool isOwnWorkingFileName(const QString& fileName);
 
 // The clerk's copy (`elpath`) may replace none of the files kept in the
@@ -108,8 +112,10 @@ struct RetryPolicy {
 
 // Takes up what an export killed in the working folder left: the working
 // file and its list, and their copies in the target folder, each become the
-// old pair or the new one, and the export's temporary files go. Run at the
-// program's start.
+// old pair again (or the new one, when the old is no longer there to go back
+// to), unless a later export replaced them, and the export's temporary files
+// go. Nothing is touched while another copy of either program, here or on
+// another machine, exports in the folder. Run at the program's start.
 void repairInterruptedExport(const QString& workingFolder);
 
 ExportResult talvironfloppy(const ProgramInfo& program, platform::db::Database& entered,

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -675,11 +677,13 @@ bool StagedCopy::place(FileError* error)
     return placeTemp(temp, mapped_, target_, error);
 }
 
-int removeLeftoverTempFiles(const QString& folder, const QStringList& names)
+namespace {
+
+// Removes the temporary files in a folder on the disk beside the files named
+// by `names`: those of ended processes and of this one, or, with
+// `anyWriter`, every one (the folder's lock says that no writer runs).
+int removeTempFiles(const QString& mapped, const QStringList& names, bool anyWriter)
 {
-    QString mapped;
-    if (folder.isEmpty() || !resolve(folder, mapped, nullptr))
-        return 0;
     QList<QRegularExpression> patterns;
     for (const QString& n : names)
         if (!n.isEmpty())
@@ -694,7 +698,7 @@ int removeLeftoverTempFiles(const QString& folder, const QStringList& names)
             continue;
         const bool ours = std::any_of(patterns.begin(), patterns.end(),
                                       [&](const QRegularExpression& p) { return p.match(name).hasMatch(); });
-        if (!ours || (pid != self && processRunning(pid)))
+        if (!ours || (!anyWriter && pid != self && processRunning(pid)))
             continue;
         const QString leftover = dir.filePath(file);
         if (!changeAllowed(leftover))
@@ -705,40 +709,315 @@ int removeLeftoverTempFiles(const QString& folder, const QStringList& names)
     return removed;
 }
 
+} // namespace
+
+int removeLeftoverTempFiles(const QString& folder, const QStringList& names)
+{
+    QString mapped;
+    if (folder.isEmpty() || !resolve(folder, mapped, nullptr))
+        return 0;
+    return removeTempFiles(mapped, names, false);
+}
+
 // --- Files replaced as sets -----------------------------------------------
 
 namespace {
 
-const QString kJournalPrefix = QStringLiteral(".fileset-");
-const QString kJournalSuffix = QStringLiteral(".journal");
+const QString kJournalName = QStringLiteral(".fileset.journal");
+const QString kLockName = QStringLiteral(".fileset.lock");
 
-// Renames a temporary file of a set over its target; unlike placeTemp() a
-// failure leaves the temporary file, which the recovery still needs.
-bool renameInSet(const StagedFile& f, int& err)
+// The lock files this process holds: a second taker in the same process is
+// refused as one in another process would be, whatever kind of lock the
+// system gives, and never opens (and, closing, drops) a held lock's file.
+QSet<QString>& locksHeld()
 {
-    if (!changeAllowed(f.target) || ::rename(encoded(f.temp).constData(), encoded(f.target).constData()) != 0) {
+    static QSet<QString> held;
+    return held;
+}
+
+// An exclusive lock on the first byte of the file, never waiting: 0, or
+// the errno (EAGAIN or EACCES while another holds it). The lock of the open
+// file description where the system has it; the process's lock otherwise.
+// Both are kept by the file system, a network one included.
+int lockFirstByte(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+#ifdef F_OFD_SETLK
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+#endif
+    if (::fcntl(fd, F_SETLK, &lock) == 0)
+        return 0;
+    return errno;
+}
+
+// What a file holds, to tell later whether it still holds it: its size and
+// a digest of its bytes, "-" when there is no such file, and empty (with
+// errno set) when it cannot be read.
+QByteArray fingerprint(const QString& path)
+{
+    const int fd = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? QByteArrayLiteral("-") : QByteArray();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return QByteArray();
+        }
+        digest.addData(QByteArrayView(buf, n));
+        size += n;
+    }
+    ::close(fd);
+    return QByteArray::number(size) + ':' + digest.result().toHex();
+}
+
+// A path as the journal in `folder` (a real path) names it: relative to
+// the folder, from the real path of the file's own folder, so that "link/.."
+// is where the kernel takes it. The file's name itself is no link followed:
+// a rename replaces the name.
+QString journalPath(const QString& folder, const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString parent = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    QString real = realFolder(parent);
+    if (real.isEmpty())
+        real = QDir::cleanPath(QFileInfo(parent).absoluteFilePath());
+    return QDir(folder).relativeFilePath(QDir(real).filePath(path.mid(slash + 1)));
+}
+
+// A path of the journal in `folder` on the disk.
+QString diskPath(const QString& folder, const QString& journalPath)
+{
+    return QDir::cleanPath(QDir(folder).filePath(journalPath));
+}
+
+bool renameFile(const QString& from, const QString& to, int& err)
+{
+    if (!changeAllowed(to) || ::rename(encoded(from).constData(), encoded(to).constData()) != 0) {
         err = errno;
         return false;
     }
     return true;
 }
 
+bool removeFile(const QString& path)
+{
+    return changeAllowed(path) && (::unlink(encoded(path).constData()) == 0 || errno == ENOENT);
+}
+
 } // namespace
 
-FileSetJournal::FileSetJournal(const QString& journalFolder) : folder_(journalFolder) {}
+FolderLock::FolderLock(const QString& folder) : folder_(folder) {}
+
+FolderLock::~FolderLock()
+{
+    release();
+}
+
+LockOutcome FolderLock::take(FileError* error)
+{
+    release();
+    QString mapped;
+    if (!resolve(folder_, mapped, error))
+        return LockOutcome::Failed;
+    const QString real = realFolder(mapped);
+    if (real.isEmpty() || !QFileInfo(real).isDir()) {
+        setError(error, pathError(fileerr::PathNotFound, folder_));
+        return LockOutcome::Failed;
+    }
+    const QString path = QDir(real).filePath(kLockName);
+    if (locksHeld().contains(path))
+        return LockOutcome::Busy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            setError(error, errnoError(errno, path));
+            return LockOutcome::Failed;
+        }
+        if (const int err = lockFirstByte(fd)) {
+            ::close(fd);
+            if (err == EAGAIN || err == EACCES)
+                return LockOutcome::Busy;
+            setError(error, errnoError(err, path));
+            return LockOutcome::Failed;
+        }
+        // The holder before may have removed the file after this one was
+        // opened: the lock counts only on the file that bears the name now.
+        struct stat locked {}, named {};
+        if (::fstat(fd, &locked) == 0 && ::stat(encoded(path).constData(), &named) == 0
+            && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            fd_ = fd;
+            real_ = real;
+            path_ = path;
+            locksHeld().insert(path);
+            return LockOutcome::Taken;
+        }
+        ::close(fd);
+    }
+    setError(error, pathError(fileerr::PathFileAccess, path));
+    return LockOutcome::Failed;
+}
+
+void FolderLock::release()
+{
+    if (fd_ < 0)
+        return;
+    // Removed while still held: a taker that opened it meanwhile finds, once
+    // it has the lock, that the name is no longer its file, and starts again.
+    ::unlink(encoded(path_).constData());
+    ::close(fd_);
+    locksHeld().remove(path_);
+    fd_ = -1;
+}
+
+// One file of a set: where it goes, the old file kept beside the target
+// (none when there was no old file), and what the target held before and
+// is to hold after (fingerprint()).
+struct FileSetJournal::Entry {
+    QString temp;
+    QString target;
+    QString backup;
+    QString shown;
+    QByteArray before;
+    QByteArray after;
+};
+
+namespace {
+
+using Entry = FileSetJournal::Entry;
+
+// Puts a target's old file back, or removes the new one where there was none.
+bool putBack(const Entry& e)
+{
+    if (e.backup.isEmpty())
+        return removeFile(e.target);
+    int err = 0;
+    return renameFile(e.backup, e.target, err);
+}
+
+// Brings a set whose run ended while placing it to one side: false when a
+// change failed and a later recovery should try again.
+bool settleSet(const QList<Entry>& set)
+{
+    enum State { Old, New };
+    QList<State> states;
+    for (const Entry& e : set) {
+        const QByteArray now = fingerprint(e.target);
+        if (!now.isEmpty() && now == e.after)
+            states << New;
+        else if (!now.isEmpty() && now == e.before)
+            states << Old;
+        else
+            return true; // replaced since, by a later run: its own now
+    }
+    if (!states.contains(Old) || !states.contains(New))
+        return true;
+    bool canGoBack = true, canGoForward = true;
+    for (qsizetype i = 0; i < set.size(); ++i) {
+        if (states[i] == New)
+            canGoBack = canGoBack
+                && (set[i].backup.isEmpty() ? set[i].before == "-" : fingerprint(set[i].backup) == set[i].before);
+        else
+            canGoForward = canGoForward && fingerprint(set[i].temp) == set[i].after;
+    }
+    bool settled = true;
+    if (canGoBack) {
+        for (qsizetype i = 0; i < set.size(); ++i)
+            if (states[i] == New)
+                settled = putBack(set[i]) && settled;
+    } else if (canGoForward) {
+        for (qsizetype i = 0; i < set.size(); ++i) {
+            int err = 0;
+            if (states[i] == Old)
+                settled = renameFile(set[i].temp, set[i].target, err) && settled;
+        }
+    }
+    return settled;
+}
+
+// Takes up the journal in a folder (its real path) whose lock is held.
+int recoverUnderLock(const QString& folder)
+{
+    const QString journal = QDir(folder).filePath(kJournalName);
+    int recovered = 0;
+    QFile in(journal);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        in.close();
+        QList<Entry> set;
+        QList<QPair<QString, QStringList>> folders;
+        for (const QByteArray& line : lines) {
+            const QStringList fields = QString::fromUtf8(line).split(u'\t');
+            if (fields.size() >= 2 && fields[0] == QLatin1String("folder"))
+                folders.append({diskPath(folder, fields[1]), fields.mid(2)});
+            else if (fields.size() == 6 && fields[0] == QLatin1String("place"))
+                set.append({diskPath(folder, fields[1]), diskPath(folder, fields[2]),
+                            fields[3].isEmpty() ? QString() : diskPath(folder, fields[3]), QString(),
+                            fields[4].toUtf8(), fields[5].toUtf8()});
+        }
+        const bool settled = settleSet(set);
+        if (settled) {
+            for (const Entry& e : set) {
+                removeFile(e.temp);
+                if (!e.backup.isEmpty())
+                    removeFile(e.backup);
+            }
+        }
+        // Held, this folder's lock says its writer has ended, wherever it
+        // ran; elsewhere a temporary file's process tells.
+        for (const auto& [where, names] : folders)
+            removeTempFiles(where, names, where == folder);
+        if (settled && removeFile(journal))
+            ++recovered;
+    }
+    // The journal's own temporary file, from a kill while it was written.
+    removeTempFiles(folder, {kJournalName}, true);
+    return recovered;
+}
+
+} // namespace
+
+FileSetJournal::FileSetJournal(const QString& journalFolder) : folder_(journalFolder), lock_(journalFolder) {}
 
 FileSetJournal::~FileSetJournal()
 {
-    if (!path_.isEmpty() && !keep_ && changeAllowed(path_))
-        ::unlink(encoded(path_).constData());
+    if (!path_.isEmpty() && !keep_)
+        removeFile(path_);
+}
+
+LockOutcome FileSetJournal::take(FileError* error)
+{
+    const LockOutcome taken = lock_.take(error);
+    if (taken == LockOutcome::Taken)
+        recoverUnderLock(lock_.folder());
+    return taken;
 }
 
 bool FileSetJournal::begin(const QList<Folder>& folders, FileError* error)
 {
-    QString mapped;
-    if (!resolve(folder_, mapped, error))
-        return false;
-    path_ = QDir(mapped).filePath(kJournalPrefix + QString::number(::getpid()) + kJournalSuffix);
+    if (!lock_.held())
+        return setError(error, pathError(fileerr::PathFileAccess, folder_));
+    path_ = QDir(lock_.folder()).filePath(kJournalName);
     folders_.clear();
     for (const Folder& f : folders) {
         QString where;
@@ -752,13 +1031,26 @@ bool FileSetJournal::begin(const QList<Folder>& folders, FileError* error)
     return false;
 }
 
-bool FileSetJournal::writeJournal(const QList<StagedFile>& set, FileError* error)
+bool FileSetJournal::writeJournal(const QList<Entry>& set, FileError* error)
 {
+    const QString folder = lock_.folder();
     QByteArray text;
-    for (const Folder& f : folders_)
-        text += (QStringList{QStringLiteral("folder"), f.folder} + f.names).join(u'\t').toUtf8() + '\n';
-    for (const StagedFile& f : set)
-        text += QStringList{QStringLiteral("place"), f.temp, f.target}.join(u'\t').toUtf8() + '\n';
+    for (const Folder& f : folders_) {
+        QString real = realFolder(f.folder);
+        if (real.isEmpty())
+            continue;
+        text += (QStringList{QStringLiteral("folder"), QDir(folder).relativeFilePath(real)} + f.names)
+                    .join(u'\t')
+                    .toUtf8()
+            + '\n';
+    }
+    for (const Entry& e : set)
+        text += QStringList{QStringLiteral("place"), journalPath(folder, e.temp), journalPath(folder, e.target),
+                            e.backup.isEmpty() ? QString() : journalPath(folder, e.backup),
+                            QString::fromUtf8(e.before), QString::fromUtf8(e.after)}
+                    .join(u'\t')
+                    .toUtf8()
+            + '\n';
     // Written whole beside itself and renamed into place: a kill meanwhile
     // leaves the journal as it was.
     QString temp;
@@ -774,31 +1066,81 @@ bool FileSetJournal::writeJournal(const QList<StagedFile>& set, FileError* error
     return syncTemp(fd, temp, path_, error) && placeTemp(temp, path_, path_, error);
 }
 
-bool FileSetJournal::place(const QList<StagedFile>& set, FileError* error)
+bool FileSetJournal::place(const QList<StagedFile>& staged, FileError* error)
 {
+    QList<Entry> set;
+    for (const StagedFile& f : staged)
+        set.append({f.temp, f.target, QString(), f.shown, QByteArray(), QByteArray()});
+    // Whatever did not go in place goes.
+    const auto drop = [&] {
+        for (const Entry& e : set) {
+            ::unlink(encoded(e.temp).constData());
+            if (!e.backup.isEmpty())
+                ::unlink(encoded(e.backup).constData());
+        }
+    };
+    const auto fail = [&](const FileError& e) {
+        drop();
+        return setError(error, e);
+    };
     if (path_.isEmpty())
-        return setError(error, pathError(fileerr::PathFileAccess, set.isEmpty() ? QString() : set.first().shown));
+        return fail(pathError(fileerr::PathFileAccess, set.isEmpty() ? QString() : set.first().shown));
+
+    // 1. Each target's old file is kept beside it, so that a failure can
+    // put it back, and what each target holds before and after is noted.
+    for (Entry& e : set) {
+        e.after = fingerprint(e.temp);
+        if (e.after.isEmpty())
+            return fail(errnoError(errno, e.shown));
+        if (fingerprint(e.target) == "-") {
+            e.before = "-";
+            continue;
+        }
+        StagedCopy old(e.target, e.target);
+        FileError copyError;
+        if (!old.write(&copyError)) {
+            copyError.path = e.shown;
+            return fail(copyError);
+        }
+        e.backup = old.staged().temp;
+        old.placed();
+        e.before = fingerprint(e.backup);
+        if (e.before.isEmpty())
+            return fail(errnoError(errno, e.shown));
+    }
     FileError journalError;
     if (!writeJournal(set, &journalError)) {
         // Told as the set's failure: the journal is no file the clerk knows.
         if (!set.isEmpty())
             journalError.path = set.first().shown;
-        return setError(error, journalError);
+        return fail(journalError);
     }
+
+    // 2. The renames; a failed one puts back the targets renamed before it.
     for (qsizetype i = 0; i < set.size(); ++i) {
         int err = 0;
-        if (!renameInSet(set[i], err)) {
-            // Once one file of the set is new, the rest are made new by
-            // the recovery; before that the set stays old.
-            keep_ = i > 0;
-            return setError(error, err == EISDIR ? pathError(fileerr::PathFileAccess, set[i].shown)
-                                                 : errnoError(err, set[i].shown));
+        if (renameFile(set[i].temp, set[i].target, err))
+            continue;
+        const FileError failed = err == EISDIR ? pathError(fileerr::PathFileAccess, set[i].shown)
+                                               : errnoError(err, set[i].shown);
+        bool restored = true;
+        for (qsizetype j = i - 1; j >= 0; --j)
+            restored = putBack(set[j]) && restored;
+        if (!restored) {
+            // The journal and the kept files stay: the next recovery puts
+            // the old files back.
+            keep_ = true;
+            return setError(error, failed);
         }
+        return fail(failed);
     }
+    for (const Entry& e : set)
+        if (!e.backup.isEmpty())
+            removeFile(e.backup);
     return true;
 }
 
-bool FileSetJournal::completesLater() const
+bool FileSetJournal::restoresLater() const
 {
     return keep_;
 }
@@ -808,44 +1150,16 @@ int recoverFileSets(const QString& journalFolder)
     QString mapped;
     if (journalFolder.isEmpty() || !resolve(journalFolder, mapped, nullptr))
         return 0;
+    // Nothing left by a run: no lock file is made for nothing.
     const QDir dir(mapped);
-    const qint64 self = ::getpid();
-    static const QRegularExpression pattern(QStringLiteral("^\\.fileset-([0-9]{1,10})\\.journal$"));
-    int recovered = 0;
-    for (const QString& file : dir.entryList({kJournalPrefix + u'*' + kJournalSuffix},
-                                             QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = pattern.match(file);
-        const qint64 pid = m.hasMatch() ? m.captured(1).toLongLong() : 0;
-        if (pid <= 0 || (pid != self && processRunning(pid)))
-            continue;
-        const QString journal = dir.filePath(file);
-        QFile in(journal);
-        if (!in.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = in.readAll().split('\n');
-        in.close();
-        bool complete = true;
-        for (const QByteArray& line : lines) {
-            const QStringList fields = QString::fromUtf8(line).split(u'\t');
-            if (fields.size() == 3 && fields[0] == QLatin1String("place")
-                && QFileInfo::exists(fields[1])) {
-                int err = 0;
-                complete = renameInSet({fields[1], fields[2], fields[2]}, err) && complete;
-            }
-        }
-        for (const QByteArray& line : lines) {
-            const QStringList fields = QString::fromUtf8(line).split(u'\t');
-            if (fields.size() >= 2 && fields[0] == QLatin1String("folder"))
-                removeLeftoverTempFiles(fields[1], fields.mid(2));
-        }
-        // The journal's own temporary file, from a kill while it was written.
-        removeLeftoverTempFiles(mapped, {file});
-        if (complete && changeAllowed(journal) && ::unlink(encoded(journal).constData()) == 0)
-            ++recovered;
-    }
-    // A journal killed while its first version was written left only that.
-    removeLeftoverTempFiles(mapped, {kJournalPrefix + u'*' + kJournalSuffix});
-    return recovered;
+    if (dir.entryList({QStringLiteral(".fileset.*"), QStringLiteral("..fileset.*")},
+                      QDir::Files | QDir::Hidden | QDir::System)
+            .isEmpty())
+        return 0;
+    FolderLock lock(journalFolder);
+    if (lock.take() != LockOutcome::Taken)
+        return 0;
+    return recoverUnderLock(lock.folder());
 }
 
 void setFileChangeHook(std::function<int(const QString&)> hook)

@@ -153,20 +153,55 @@ private:
     QString temp_;
 };
 
-// Replaces files as sets, so that after a kill at any moment each target
-// is its old file or its new one, and a set is all old or all new.
+// The lock of a folder whose files are replaced as sets: one holder at a
+// time, among the copies of the programs on this machine and on any other
+// that shares the folder over a network drive. It is an exclusive byte-range
+// lock on a hidden file in the folder (".fileset.lock"), the kind a database
+// engine takes on its files, so the file system itself keeps it: it goes
+// with the process that held it, however that ended, and a lock that cannot
+// be taken means a holder that still runs. The file is there only while the
+// lock is held (or after its holder was killed, until the next holder).
+enum class LockOutcome { Taken, Busy, Failed };
+
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Busy: another holder has it (another process, or another FolderLock
+    // of this one). Never waits.
+    LockOutcome take(FileError* error = nullptr);
+    bool held() const { return fd_ >= 0; }
+    void release();
+    // The folder on the disk, as its real path; set by take().
+    QString folder() const { return real_; }
+
+private:
+    QString folder_;
+    QString real_;
+    QString path_;
+    int fd_ = -1;
+};
+
+// Replaces files as sets, so that after a kill or a failure at any moment
+// each set is wholly old or wholly new, and a set placed later by another
+// run is never touched.
 //
-// A run keeps a journal in `journalFolder` (a hidden file naming its
-// process) from before it makes its first temporary file until it ends:
+// A run holds the lock of `journalFolder` (FolderLock) from take() until it
+// ends, so that two runs on one folder never mix their sets, and keeps a
+// journal there (".fileset.journal"):
 //  - begin() names the folders, and the names of the files in them, whose
 //    temporary files the run writes;
-//  - place() writes the set's staged files into the journal, then renames
-//    each over its target.
-// The journal goes with the object, unless a rename failed after the first:
-// then the next recovery completes the set. recoverFileSets() takes up the
-// journals that ended runs left: the set whose placement had begun is
-// completed, the temporary files left in the folders the journal names are
-// removed, and the journal goes.
+//  - place() keeps a copy of each target's old file, writes the set into
+//    the journal with what each target holds before and after, and renames
+//    each staged file over its target. When a rename fails, the targets
+//    already renamed get their old files back.
+// Paths in the journal are relative to its folder, so a copy of the folder
+// with a journal in it repairs itself, not the folder it was copied from.
+// The journal goes with the object; it stays only when a failed set could
+// not be put back, for the next recovery to do it.
 class FileSetJournal {
 public:
     explicit FileSetJournal(const QString& journalFolder);
@@ -174,30 +209,42 @@ public:
     FileSetJournal(const FileSetJournal&) = delete;
     FileSetJournal& operator=(const FileSetJournal&) = delete;
 
+    // Takes the folder's lock and takes up what a run that no longer runs
+    // left there (recoverFileSets()). Busy: another run holds the folder.
+    LockOutcome take(FileError* error = nullptr);
+
     struct Folder {
         QString folder;
         QStringList names; // wildcards as in "tlakt*.txt"
     };
     bool begin(const QList<Folder>& folders, FileError* error = nullptr);
-    // On failure nothing is placed, or (the journal kept) the rest of the
-    // set is placed by the next recovery.
+    // Whatever the outcome, the staged files are the journal's afterwards:
+    // placed, or removed. On failure every target holds its old file again,
+    // unless restoresLater() says the next recovery has to finish that.
     bool place(const QList<StagedFile>& set, FileError* error = nullptr);
-    // After a failed place(): the files of the set stay for the recovery
-    // to place, and their writers must not remove them.
-    bool completesLater() const;
+    // After a failed place(): some targets hold the new file and others the
+    // old one until the next recovery puts the old ones back.
+    bool restoresLater() const;
+
+    struct Entry; // one file of a set, as the journal keeps it
 
 private:
-    bool writeJournal(const QList<StagedFile>& set, FileError* error);
+    bool writeJournal(const QList<Entry>& set, FileError* error);
 
     QString folder_;
+    FolderLock lock_;
     QString path_;
     QList<Folder> folders_;
     bool keep_ = false;
 };
 
-// Takes up the journals in the folder that runs no longer running left
-// (this process's own included: call it while no set of its own is being
-// replaced). Returns how many it took up.
+// Takes up the journal that a run no longer running left in the folder,
+// when nothing holds the folder's lock (a run of another copy, here or on
+// another machine, keeps its own): a set whose placing had begun goes back
+// to the old files, or, when an old file is no longer there to go back to,
+// forward to the new ones; a set any of whose targets was replaced since
+// (by a later run) is left as it is. The temporary files the journal names
+// go, and so does the journal. Returns how many journals it took up.
 int recoverFileSets(const QString& journalFolder);
 
 // Removes the temporary files that a killed run of a program left in

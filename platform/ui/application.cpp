@@ -103,6 +103,12 @@ bool Application::notify(QObject* receiver, QEvent* event)
             g_click = std::make_unique<db::Database::OneWait>();
             g_clickButton = static_cast<QMouseEvent*>(event)->button();
             g_pressRecorded = (QGuiApplication::mouseButtons() & g_clickButton) != 0;
+        } else if (input == Input::Whole && g_click && !clickButtonHeld()) {
+            // The click's release was taken by a box shown after its press
+            // returned (an error of the press told): no release is to come,
+            // so the click is over, and this input is one of its own.
+            g_click.reset();
+            whole.emplace();
         } else if (!g_click) {
             whole.emplace();
         }

@@ -1,8 +1,11 @@
 #include "platform/ui/maskedbox.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace platform {
 
@@ -25,6 +28,14 @@ MaskEdBox::MaskEdBox(const QString& mask, QWidget* parent) : QLineEdit(parent)
     setDragEnabled(false);
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, &MaskEdBox::onTextChanged);
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (!m_typing)
+            endRun();
+    });
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (!m_typing)
+            endRun();
+    });
     setMask(mask);
 }
 
@@ -35,6 +46,7 @@ void MaskEdBox::setMask(const QString& mask)
     setMaxLength(32767);
     hideFormat();
     m_mask = mask;
+    endRun();
     // The standard menu's Paste and Cut would bypass the mask.
     setContextMenuPolicy(mask.isEmpty() ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     applyText(blankText(), 0);
@@ -106,6 +118,7 @@ bool MaskEdBox::showStored(const QString& text)
 
 bool MaskEdBox::setTypedText(const QString& text)
 {
+    endRun();
     if (m_mask.isEmpty()) {
         m_lastSetFailed = false;
         applyText(text, int(text.size()));
@@ -179,6 +192,7 @@ void MaskEdBox::settleFormat()
 
 void MaskEdBox::focusInEvent(QFocusEvent* event)
 {
+    endRun();
     hideFormat();
     QLineEdit::focusInEvent(event);
 }
@@ -267,9 +281,24 @@ void MaskEdBox::blankRange(int from, int to)
     applyText(t, from);
 }
 
+void MaskEdBox::endRun()
+{
+    m_runStart = m_runEnd = m_skipped = -1;
+}
+
+void MaskEdBox::typeCharacter(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        typeDigit(c);
+    else
+        typeLiteral(c);
+}
+
 void MaskEdBox::typeDigit(QChar c)
 {
+    const QScopedValueRollback<bool> typing(m_typing, true);
     int pos = cursorPosition();
+    const bool continuing = m_runEnd >= 0 && pos == m_runEnd && !hasSelectedText();
     if (hasSelectedText()) {
         const int start = selectionStart();
         blankRange(start, start + int(selectedText().size()));
@@ -278,9 +307,60 @@ void MaskEdBox::typeDigit(QChar c)
     pos = nextEditable(pos);
     if (pos >= m_mask.size())
         return; // the box is full up to its end
+    if (!continuing)
+        m_runStart = pos;
+    m_runEnd = nextEditable(pos + 1);
+    m_skipped = pos + 1 < m_runEnd ? pos + 1 : -1;
     QString t = text();
     t[pos] = c;
-    applyText(t, nextEditable(pos + 1));
+    applyText(t, m_runEnd);
+}
+
+void MaskEdBox::typeLiteral(QChar c)
+{
+    const QScopedValueRollback<bool> typing(m_typing, true);
+    const int pos = hasSelectedText() ? selectionStart() : cursorPosition();
+    const bool inRun = m_runEnd >= 0 && pos == m_runEnd && !hasSelectedText();
+    // The last digit already stepped over this literal: the clerk typing the
+    // text as the box shows it types it once more, and it must not take the
+    // cursor past the next group as well.
+    if (inRun && m_skipped >= 0 && m_mask.at(m_skipped) == c) {
+        ++m_skipped;
+        if (m_skipped >= m_runEnd || m_mask.at(m_skipped) == kDigitSlot)
+            m_skipped = -1;
+        return;
+    }
+    // Typing the next literal jumps past it, so "9:05" can be typed into an
+    // hour-minute box as the clerk reads it.
+    int literal = pos;
+    while (literal < m_mask.size() && m_mask.at(literal) == kDigitSlot)
+        ++literal;
+    if (literal >= m_mask.size() || m_mask.at(literal) != c)
+        return;
+    int groupStart = pos;
+    while (groupStart > 0 && m_mask.at(groupStart - 1) == kDigitSlot)
+        --groupStart;
+    QString t = text();
+    if (inRun && m_runStart >= 0 && m_runStart <= groupStart && groupStart < pos) {
+        // The group was typed short. Its digits stay in it: a two-digit group
+        // with one digit is a month, day, hour or minute written without its
+        // leading zero and gets it; any other shortfall stays blank for the
+        // checks to refuse, since a year typed short has no single reading.
+        if (literal - groupStart == 2 && pos - groupStart == 1) {
+            t[groupStart + 1] = t.at(groupStart);
+            t[groupStart] = u'0';
+        } else {
+            for (int i = pos; i < literal; ++i)
+                t[i] = kBlank;
+        }
+    }
+    // Whatever the clerk types next continues the same run.
+    m_runStart = m_runEnd = literal + 1;
+    m_skipped = -1;
+    if (t != text())
+        applyText(t, literal + 1);
+    else
+        setCursorPosition(literal + 1);
 }
 
 void MaskEdBox::keyPressEvent(QKeyEvent* event)
@@ -294,6 +374,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* event)
     const int pos = cursorPosition();
     switch (event->key()) {
     case Qt::Key_Backspace:
+        endRun();
         if (hasSelectedText()) {
             const int start = selectionStart();
             blankRange(start, start + int(selectedText().size()));
@@ -305,6 +386,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Delete:
+        endRun();
         if (hasSelectedText()) {
             const int start = selectionStart();
             blankRange(start, start + int(selectedText().size()));
@@ -322,7 +404,15 @@ void MaskEdBox::keyPressEvent(QKeyEvent* event)
     }
     // Navigation, selection, copy and the keys the window handles go the
     // ordinary way; anything that would insert or remove text is taken here.
-    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)
+    if (event->matches(QKeySequence::Paste)) {
+        // Typed key by key, so the mask takes it as it would take the keys.
+        if (const QClipboard* clipboard = QGuiApplication::clipboard())
+            for (QChar c : clipboard->text())
+                typeCharacter(c);
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)
         || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
         || event->matches(QKeySequence::DeleteEndOfWord) || event->matches(QKeySequence::DeleteStartOfWord)
         || event->matches(QKeySequence::DeleteEndOfLine) || event->matches(QKeySequence::DeleteCompleteLine)) {
@@ -331,18 +421,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (typed.size() == 1 && typed.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        const QChar c = typed.at(0);
-        if (c >= u'0' && c <= u'9') {
-            typeDigit(c);
-        } else {
-            // Typing the next literal jumps past it, so "9:05" can be typed
-            // into an hour-minute box as the clerk reads it.
-            int p = hasSelectedText() ? selectionStart() : pos;
-            while (p < m_mask.size() && m_mask.at(p) == kDigitSlot)
-                ++p;
-            if (p < m_mask.size() && m_mask.at(p) == c)
-                setCursorPosition(p + 1);
-        }
+        typeCharacter(typed.at(0));
         event->accept();
         return;
     }
@@ -351,6 +430,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* event)
 
 void MaskEdBox::mousePressEvent(QMouseEvent* event)
 {
+    endRun();
     QLineEdit::mousePressEvent(event);
     if (m_mask.isEmpty() || event->button() != Qt::LeftButton || (event->modifiers() & Qt::ShiftModifier)
         || hasSelectedText())
@@ -371,8 +451,7 @@ void MaskEdBox::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     for (QChar c : event->commitString())
-        if (c >= u'0' && c <= u'9')
-            typeDigit(c);
+        typeCharacter(c);
     event->accept();
 }
 

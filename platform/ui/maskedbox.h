@@ -11,6 +11,17 @@
 // "#" position, Backspace blanks the position before the cursor, Delete the
 // one under it (or the selection).
 //
+// A text typed as the box shows it, literals included, is what the box holds:
+// a literal typed right after the last digit skipped that same literal is
+// taken as already there ("2005.08.10." and "20050810" give the same date).
+// Typing a literal elsewhere moves past the next literal when it is the one
+// typed; when the digits of the group before it were typed in the same run of
+// typing but fell short, the group is first closed: a single digit of a
+// two-digit group gets its leading zero ("8." is "08."), a longer group keeps
+// blanks where its digits are missing ("05." in the year), so the date checks
+// refuse it. No digit ever moves into another group. A paste is typed
+// character by character the same way, as is text from an input method.
+//
 // A mouse click that lands past the last filled position (in the blank tail
 // of the box, or anywhere in an empty box) puts the cursor on the first
 // unfilled position, so typing starts where the digits are missing instead of
@@ -93,7 +104,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void typeCharacter(QChar c);
     void typeDigit(QChar c);
+    void typeLiteral(QChar c);
+    // Any edit or cursor move other than typing ends the run of typing.
+    void endRun();
     void blankRange(int from, int to); // [from, to)
     int nextEditable(int pos) const;   // first "#" at or after pos, or length
     int prevEditable(int pos) const;   // last "#" before pos, or -1
@@ -117,6 +132,12 @@ private:
     bool m_swapping = false; // the shown text is being swapped, not changed
     QString m_typed;         // the typed text while the format is shown
     int m_typedMaxLength = 32767;
+    // The run of typing: digits typed one after the other, each where the one
+    // before left the cursor. -1 when there is none.
+    int m_runStart = -1;   // first "#" position the run wrote
+    int m_runEnd = -1;     // where the run left the cursor
+    int m_skipped = -1;    // first literal the run's last digit skipped and no typed literal has matched
+    bool m_typing = false; // the cursor is being moved by typing itself
 };
 
 } // namespace platform

@@ -951,6 +951,39 @@ TEST_P(EpisodeHeader, processingShowsEachRecordsOwnCareTypeAndIdentifier)
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EpisodeHeader, ::testing::Bool(), programName);
 
+// ---- a date typed as the box shows it, both programs ---------------------------
+
+class TypedDate : public BothProgramsWindowTest {
+protected:
+    void SetUp() override
+    {
+        BothProgramsWindowTest::SetUp();
+        addWard("0101", "E");
+        open();
+    }
+};
+
+TEST_P(TypedDate, admissionDateTypedWithItsPointsOverTodaysIsStoredAsTyped)
+{
+    kezdo& w = *window;
+    w.fel->trigger();
+    fillManualHeader("987654321");
+    ASSERT_EQ(w.MaskEdBox1->text(), "2005.08.24.");
+    focusOn(w.MaskEdBox1);
+    QTest::keyClick(w.MaskEdBox1, Qt::Key_Home);
+    QTest::keyClicks(w.MaskEdBox1, "2005.08.10.");
+    focusOn(w.MaskEdBox2);
+    EXPECT_EQ(w.MaskEdBox1->text(), "2005.08.10.");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+
+    boxes->answer(MsgResult::Yes);
+    w.SSCommand1->click();
+    ASSERT_TRUE(boxes.texts().contains(kSaved)) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(stored(1, "Fdat").toString(), "2005.08.10.");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TypedDate, ::testing::Bool(), programName);
+
 // ---- stored episodes shown and stored back, both programs -----------------------
 
 class StoredEpisode : public BothProgramsWindowTest {

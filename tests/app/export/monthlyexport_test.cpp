@@ -16,13 +16,19 @@
 #include <QFontMetricsF>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::MsgResult;
 
@@ -38,6 +44,17 @@ const QByteArray kHead = "1234" "1" "123456789" "987654321" " 1" "20050801" "083
 class MonthlyExport : public ExportFixture {};
 class WardMonthlyExport : public WardExportFixture {};
 
+// The same export in either program. Parameter: the ward program.
+class ExportInEitherProgram : public ExportFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    ExportInEitherProgram() : ExportFixture(GetParam() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix()) {}
+};
+
+std::string programName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "Zorivozure" : "Sebrix";
+}
+
 // Everything in a folder, hidden files included.
 QStringList entries(const QString& folder)
 {
@@ -48,100 +65,94 @@ QStringList entries(const QString& folder)
 // process, with last month's pair in the working folder, in the target
 // folder and on the diskette. After the start's repair each folder holds
 // one month's pair, and nothing else the export wrote.
-class KilledExport : public ExportFixture {
-protected:
-    explicit KilledExport(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+class KilledExport : public ExportInEitherProgram {};
 
-    void killAtEveryChange()
-    {
-        items(episode(), QStringLiteral("A1"), 3000); // a copy of several pieces
-        const QString working = QDir(folder()).filePath("tlakt123408.txt");
-        const QString workingList = QDir(folder()).filePath(program().accompanyingListFile);
-        const QString exportCopy = QDir(targetFolder()).filePath(program().exportPrefix + "123408.txt");
-        const QString listCopy = QDir(targetFolder()).filePath(program().accompanyingListFile);
-        const QString onDiskette = QDir(diskette()).filePath(program().exportPrefix + "123408.txt");
-        QStringList expectedInWorking =
-            entries(folder()) + QStringList{program().accompanyingListFile, "tlakt123408.txt"};
-        expectedInWorking.sort();
-        const auto lastMonth = [&] {
-            write(working, "last month's working file");
-            write(workingList, "last month's list");
-            write(exportCopy, "last month's export");
-            write(listCopy, "last month's list");
-            write(onDiskette, "last month's export");
-        };
-        const auto exportInChild = [&](long target) {
-            return testsupport::runChildDyingAt(target, [&] {
-                boxes->clear();
-                boxes->answer(MsgResult::No);  // no printed list
-                boxes->answer(MsgResult::Yes); // to the diskette
-                if (!run(monthRequest()).completed)
-                    throw std::runtime_error("not completed");
-            });
-        };
+TEST_P(KilledExport, a_kill_never_leaves_a_new_list_beside_an_old_export)
+{
+    items(episode(), QStringLiteral("A1"), 3000); // a copy of several pieces
+    const QString working = QDir(folder()).filePath("tlakt123408.txt");
+    const QString workingList = QDir(folder()).filePath(program().accompanyingListFile);
+    const QString exportCopy = QDir(targetFolder()).filePath(program().exportPrefix + "123408.txt");
+    const QString listCopy = QDir(targetFolder()).filePath(program().accompanyingListFile);
+    const QString onDiskette = QDir(diskette()).filePath(program().exportPrefix + "123408.txt");
+    QStringList expectedInWorking =
+        entries(folder()) + QStringList{program().accompanyingListFile, "tlakt123408.txt"};
+    expectedInWorking.sort();
+    const auto lastMonth = [&] {
+        write(working, "last month's working file");
+        write(workingList, "last month's list");
+        write(exportCopy, "last month's export");
+        write(listCopy, "last month's list");
+        write(onDiskette, "last month's export");
+    };
+    const auto exportInChild = [&](long target) {
+        return testsupport::runChildDyingAt(target, [&] {
+            boxes->clear();
+            boxes->answer(MsgResult::No);  // no printed list
+            boxes->answer(MsgResult::Yes); // to the diskette
+            if (!run(monthRequest()).completed)
+                throw std::runtime_error("not completed");
+        });
+    };
 
+    lastMonth();
+    const testsupport::ChildEnd whole = exportInChild(0);
+    ASSERT_EQ(whole.exitCode, 0);
+    const QByteArray newWorking = read(working);
+    const QByteArray newExport = read(exportCopy);
+    const QByteArray newList = read(listCopy);
+    ASSERT_EQ(newExport, newWorking);
+    ASSERT_EQ(read(workingList), newList);
+    ASSERT_GT(newExport.size(), 3000);
+    ASSERT_TRUE(newList.endsWith("szama: 3000"));
+    ASSERT_GT(whole.changes, 20);
+
+    // Which pair a folder holds: "old", "new", or what it holds instead.
+    const auto pairIn = [&](const QString& file, const QString& list, const QByteArray& oldFile) {
+        const QByteArray f = read(file), l = read(list);
+        if (f == oldFile && l == "last month's list")
+            return std::string("old");
+        if (f == newExport && l == newList)
+            return std::string("new");
+        return "export " + f.left(30).toStdString() + ", list " + l.left(30).toStdString();
+    };
+    std::map<std::string, int> workingPairs, targetPairs;
+    for (long target = 1; target <= whole.changes; ++target) {
+        SCOPED_TRACE(target);
         lastMonth();
-        const testsupport::ChildEnd whole = exportInChild(0);
-        ASSERT_EQ(whole.exitCode, 0);
-        const QByteArray newWorking = read(working);
-        const QByteArray newExport = read(exportCopy);
-        const QByteArray newList = read(listCopy);
-        ASSERT_EQ(newExport, newWorking);
-        ASSERT_EQ(read(workingList), newList);
-        ASSERT_GT(newExport.size(), 3000);
-        ASSERT_TRUE(newList.endsWith("szama: 3000"));
-        ASSERT_GT(whole.changes, 20);
+        ASSERT_TRUE(exportInChild(target).killed);
 
-        // Which pair a folder holds: "old", "new", or what it holds instead.
-        const auto pairIn = [&](const QString& file, const QString& list, const QByteArray& oldFile) {
-            const QByteArray f = read(file), l = read(list);
-            if (f == oldFile && l == "last month's list")
-                return std::string("old");
-            if (f == newExport && l == newList)
-                return std::string("new");
-            return "export " + f.left(30).toStdString() + ", list " + l.left(30).toStdString();
-        };
-        std::map<std::string, int> workingPairs, targetPairs;
-        for (long target = 1; target <= whole.changes; ++target) {
-            SCOPED_TRACE(target);
-            lastMonth();
-            ASSERT_TRUE(exportInChild(target).killed);
-
-            // The program starts again.
-            exchange::repairInterruptedExport(folder());
-            const std::string workingPair = pairIn(working, workingList, "last month's working file");
-            const std::string targetPair = pairIn(exportCopy, listCopy, "last month's export");
-            EXPECT_TRUE(workingPair == "old" || workingPair == "new") << "working folder: " << workingPair;
-            EXPECT_TRUE(targetPair == "old" || targetPair == "new") << "target folder: " << targetPair;
-            // The copies are made from the working pair once it is in place.
-            EXPECT_FALSE(workingPair == "old" && targetPair == "new");
-            ++workingPairs[workingPair];
-            ++targetPairs[targetPair];
-            const QByteArray disk = read(onDiskette);
-            EXPECT_TRUE(disk == "last month's export" || disk == newExport);
-            QStringList inWorking = entries(folder());
-            inWorking.sort();
-            EXPECT_EQ(inWorking, expectedInWorking);
-            EXPECT_EQ(entries(targetFolder()),
-                      (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
-            EXPECT_EQ(entries(diskette()), QStringList{program().exportPrefix + "123408.txt"});
-        }
-        // The kills fell before, between and after the placings.
-        EXPECT_GT(workingPairs["old"], 0);
-        EXPECT_GT(workingPairs["new"], 0);
-        EXPECT_GT(targetPairs["old"], 0);
-        EXPECT_GT(targetPairs["new"], 0);
-        std::printf("[ figures  ] %s: %ld kills; after the repair the working folder held the old pair %d times, "
-                    "the new pair %d times; the target the old pair %d times, the new pair %d times\n",
-                    qPrintable(program().name), whole.changes, workingPairs["old"], workingPairs["new"],
-                    targetPairs["old"], targetPairs["new"]);
+        // The program starts again.
+        exchange::repairInterruptedExport(folder());
+        const std::string workingPair = pairIn(working, workingList, "last month's working file");
+        const std::string targetPair = pairIn(exportCopy, listCopy, "last month's export");
+        EXPECT_TRUE(workingPair == "old" || workingPair == "new") << "working folder: " << workingPair;
+        EXPECT_TRUE(targetPair == "old" || targetPair == "new") << "target folder: " << targetPair;
+        // The copies are made from the working pair once it is in place.
+        EXPECT_FALSE(workingPair == "old" && targetPair == "new");
+        ++workingPairs[workingPair];
+        ++targetPairs[targetPair];
+        const QByteArray disk = read(onDiskette);
+        EXPECT_TRUE(disk == "last month's export" || disk == newExport);
+        QStringList inWorking = entries(folder());
+        inWorking.sort();
+        EXPECT_EQ(inWorking, expectedInWorking);
+        EXPECT_EQ(entries(targetFolder()),
+                  (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
+        EXPECT_EQ(entries(diskette()), QStringList{program().exportPrefix + "123408.txt"});
     }
-};
+    // The kills fell before, between and after the placings.
+    EXPECT_GT(workingPairs["old"], 0);
+    EXPECT_GT(workingPairs["new"], 0);
+    EXPECT_GT(targetPairs["old"], 0);
+    EXPECT_GT(targetPairs["new"], 0);
+    std::printf("[ figures  ] %s: %ld kills; after the repair the working folder held the old pair %d times, "
+                "the new pair %d times; the target the old pair %d times, the new pair %d times\n",
+                qPrintable(program().name), whole.changes, workingPairs["old"], workingPairs["new"],
+                targetPairs["old"], targetPairs["new"]);
+}
 
-class KilledWardExport : public KilledExport {
-protected:
-    KilledWardExport() : KilledExport(ProgramInfo::zorivozure()) {}
-};
+INSTANTIATE_TEST_SUITE_P(BothPrograms, KilledExport, ::testing::Bool(), programName);
 
 // Answers from a script, and runs an action when a box with a given text
 // comes up (the clerk doing something while the box is open).
@@ -547,16 +558,6 @@ TEST_F(MonthlyExport, database_failure_is_reported_and_writes_nothing)
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("mkiser.txt")));
 }
 
-TEST_F(KilledExport, a_kill_never_leaves_a_new_list_beside_an_old_export)
-{
-    killAtEveryChange();
-}
-
-TEST_F(KilledWardExport, a_kill_never_leaves_a_new_list_beside_an_old_export)
-{
-    killAtEveryChange();
-}
-
 TEST_F(MonthlyExport, failed_file_is_told_in_hungarian_and_leaves_the_folders_as_they_were)
 {
     item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
@@ -625,348 +626,548 @@ QMap<QString, QByteArray> snapshot(const QString& root)
 // or onto the accompanying list's copy, however the path is spelled; an
 // ordinary name, the program's file names in another folder included, goes
 // through.
-class ExportTargets : public ExportFixture {
-protected:
-    explicit ExportTargets(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+class ExportTargets : public ExportInEitherProgram {};
 
-    void refusesOwnFilesAndTheListsPlace()
-    {
-        item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
-        const ProgramInfo& p = program();
-        // Last month's working files, and a temporary file a killed run left.
-        write(QDir(folder()).filePath(QStringLiteral("tlakt123408.txt")), "previous month");
-        write(QDir(folder()).filePath(p.accompanyingListFile), "previous list");
-        write(QDir(folder()).filePath(QStringLiteral(".tlakt123408.txt.tmp-999999999-1")), "left by a kill");
-        // c:\adat is the data folder under another name; c:\export\db.txt
-        // a link to the entered data.
-        ASSERT_TRUE(QFile::link(folder(), QDir(folder()).filePath(QStringLiteral("c/adat"))));
-        ASSERT_TRUE(QFile::link(QDir(folder()).filePath(p.enteredDataFile),
-                                QDir(targetFolder()).filePath(QStringLiteral("db.txt"))));
-        // A link to a journal that is not there now.
-        ASSERT_TRUE(QFile::link(QDir(folder()).filePath(p.enteredDataFile + QStringLiteral("-journal")),
-                                QDir(targetFolder()).filePath(QStringLiteral("journal.txt"))));
-        // c:\export\link leads to a folder inside the data folder, so
-        // "link/.." is the data folder to the kernel, not c:\export.
-        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("inner")));
-        ASSERT_TRUE(QFile::link(QDir(folder()).filePath(QStringLiteral("inner")),
-                                QDir(targetFolder()).filePath(QStringLiteral("link"))));
-        const QString throughLink = targetFolder() + QStringLiteral("/link/..");
-        // An earlier month's working file, and another name of it.
-        write(QDir(folder()).filePath(QStringLiteral("tlakt123401.txt")), "January");
-        ASSERT_EQ(::link(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("tlakt123401.txt"))).constData(),
-                         QFile::encodeName(QDir(targetFolder()).filePath(QStringLiteral("hard.txt"))).constData()),
-                  0);
-        // The other program may keep its files in the same folder.
-        const ProgramInfo& o = &p == &ProgramInfo::sebrix() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix();
+TEST_P(ExportTargets, own_files_and_the_lists_place_are_refused_before_anything_is_touched)
+{
+    item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
+    const ProgramInfo& p = program();
+    // Last month's working files, and a temporary file a killed run left.
+    write(QDir(folder()).filePath(QStringLiteral("tlakt123408.txt")), "previous month");
+    write(QDir(folder()).filePath(p.accompanyingListFile), "previous list");
+    write(QDir(folder()).filePath(QStringLiteral(".tlakt123408.txt.tmp-999999999-1")), "left by a kill");
+    // c:\adat is the data folder under another name; c:\export\db.txt
+    // a link to the entered data.
+    ASSERT_TRUE(QFile::link(folder(), QDir(folder()).filePath(QStringLiteral("c/adat"))));
+    ASSERT_TRUE(QFile::link(QDir(folder()).filePath(p.enteredDataFile),
+                            QDir(targetFolder()).filePath(QStringLiteral("db.txt"))));
+    // A link to a journal that is not there now.
+    ASSERT_TRUE(QFile::link(QDir(folder()).filePath(p.enteredDataFile + QStringLiteral("-journal")),
+                            QDir(targetFolder()).filePath(QStringLiteral("journal.txt"))));
+    // c:\export\link leads to a folder inside the data folder, so
+    // "link/.." is the data folder to the kernel, not c:\export.
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("inner")));
+    ASSERT_TRUE(QFile::link(QDir(folder()).filePath(QStringLiteral("inner")),
+                            QDir(targetFolder()).filePath(QStringLiteral("link"))));
+    const QString throughLink = targetFolder() + QStringLiteral("/link/..");
+    // An earlier month's working file, and another name of it.
+    write(QDir(folder()).filePath(QStringLiteral("tlakt123401.txt")), "January");
+    ASSERT_EQ(::link(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("tlakt123401.txt"))).constData(),
+                     QFile::encodeName(QDir(targetFolder()).filePath(QStringLiteral("hard.txt"))).constData()),
+              0);
+    // The other program may keep its files in the same folder.
+    const ProgramInfo& o = &p == &ProgramInfo::sebrix() ? ProgramInfo::zorivozure() : ProgramInfo::sebrix();
 
-        const QString own = QStringLiteral(" a program saját fájlja, nem lehet felülírni az exporttal! "
-                                           "Adjon meg másik fájlnevet!");
-        const QString list = QStringLiteral(" helyére a kísérőjegyzék kerül, nem lehet oda írni az exportot! "
-                                            "Adjon meg másik fájlnevet!");
-        const QString journal = QStringLiteral("-journal");
-        const struct {
-            QString folder, name;
-            const QString& says;
-        } refused[] = {
-            {folder(), p.enteredDataFile, own},
-            {folder(), p.codeTableFile, own},
-            {folder(), p.convertedFile, own},
-            {folder() + QStringLiteral("/."), p.enteredDataFile + journal, own}, // no journal there now
-            {QStringLiteral("c:\\adat"), p.convertedFile + journal, own},
-            {targetFolder() + QStringLiteral("/.."), QStringLiteral("..\\") + p.codeTableFile, own},
-            {QStringLiteral("c:\\export"), QStringLiteral("db.txt"), own},
-            {QStringLiteral("c:\\export"), QStringLiteral("journal.txt"), own},
-            {QStringLiteral("c:\\adat"), QStringLiteral("tlakt123408.txt"), own},
-            {folder(), p.accompanyingListFile, own},
-            {throughLink, p.enteredDataFile + journal, own}, // no journal there now
-            {throughLink, p.codeTableFile, own},
-            {throughLink, p.enteredDataFile + QStringLiteral("-wal"), own},
-            {folder(), p.convertedFile + QStringLiteral("-shm"), own},
-            {folder(), p.enteredDataFile + QStringLiteral("-mj1A2B3C4D"), own},
-            {folder(), p.enteredDataFile.toUpper() + QStringLiteral("-JOURNAL"), own},
-            {throughLink, QStringLiteral("tlakt123407.txt"), own}, // another month's, not there
-            {QStringLiteral("c:\\export"), QStringLiteral("hard.txt"), own},
-            {throughLink, QStringLiteral(".tlakt123408.txt.tmp-999999999-1"), own},
-            {folder(), o.enteredDataFile, own},
-            {throughLink, o.codeTableFile + journal, own},
-            {folder(), o.convertedFile, own},
-            {throughLink, o.accompanyingListFile, own},
-            {QStringLiteral("c:\\export"), p.accompanyingListFile, list},
-            {QStringLiteral("c:\\export"), QStringLiteral("..\\export\\.\\") + p.accompanyingListFile, list},
-        };
-        const QMap<QString, QByteArray> before = snapshot(folder());
-        for (const auto& c : refused) {
-            exchange::ExportRequest r = monthRequest();
-            r.elpath = c.folder + u'\\' + c.name;
-            r.targetFolder = QStringLiteral("c:\\export");
-            SCOPED_TRACE(r.elpath.toStdString());
-            boxes->clear();
-            boxes->answer(MsgResult::No);
-            boxes->answer(MsgResult::Yes); // to the diskette, were it asked
+    const QString own = QStringLiteral(" a program saját fájlja, nem lehet felülírni az exporttal! "
+                                       "Adjon meg másik fájlnevet!");
+    const QString list = QStringLiteral(" helyére a kísérőjegyzék kerül, nem lehet oda írni az exportot! "
+                                        "Adjon meg másik fájlnevet!");
+    const QString journal = QStringLiteral("-journal");
+    const struct {
+        QString folder, name;
+        const QString& says;
+    } refused[] = {
+        {folder(), p.enteredDataFile, own},
+        {folder(), p.codeTableFile, own},
+        {folder(), p.convertedFile, own},
+        {folder() + QStringLiteral("/."), p.enteredDataFile + journal, own}, // no journal there now
+        {QStringLiteral("c:\\adat"), p.convertedFile + journal, own},
+        {targetFolder() + QStringLiteral("/.."), QStringLiteral("..\\") + p.codeTableFile, own},
+        {QStringLiteral("c:\\export"), QStringLiteral("db.txt"), own},
+        {QStringLiteral("c:\\export"), QStringLiteral("journal.txt"), own},
+        {QStringLiteral("c:\\adat"), QStringLiteral("tlakt123408.txt"), own},
+        {folder(), p.accompanyingListFile, own},
+        {throughLink, p.enteredDataFile + journal, own}, // no journal there now
+        {throughLink, p.codeTableFile, own},
+        {throughLink, p.enteredDataFile + QStringLiteral("-wal"), own},
+        {folder(), p.convertedFile + QStringLiteral("-shm"), own},
+        {folder(), p.enteredDataFile + QStringLiteral("-mj1A2B3C4D"), own},
+        {folder(), p.enteredDataFile.toUpper() + QStringLiteral("-JOURNAL"), own},
+        {throughLink, QStringLiteral("tlakt123407.txt"), own}, // another month's, not there
+        {QStringLiteral("c:\\export"), QStringLiteral("hard.txt"), own},
+        {throughLink, QStringLiteral(".tlakt123408.txt.tmp-999999999-1"), own},
+        {folder(), o.enteredDataFile, own},
+        {throughLink, o.codeTableFile + journal, own},
+        {folder(), o.convertedFile, own},
+        {throughLink, o.accompanyingListFile, own},
+        {QStringLiteral("c:\\export"), p.accompanyingListFile, list},
+        {QStringLiteral("c:\\export"), QStringLiteral("..\\export\\.\\") + p.accompanyingListFile, list},
+    };
+    const QMap<QString, QByteArray> before = snapshot(folder());
+    for (const auto& c : refused) {
+        exchange::ExportRequest r = monthRequest();
+        r.elpath = c.folder + u'\\' + c.name;
+        r.targetFolder = QStringLiteral("c:\\export");
+        SCOPED_TRACE(r.elpath.toStdString());
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        boxes->answer(MsgResult::Yes); // to the diskette, were it asked
 
-            const exchange::ExportResult result = run(r);
-            EXPECT_TRUE(result.targetRefused);
-            EXPECT_FALSE(result.completed);
-            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("A(z) ") + platform::shownPath(r.elpath) + c.says});
-            EXPECT_EQ(boxes.single().title, "Figyelmeztetés");
-            EXPECT_EQ(boxes.single().icon, platform::MsgIcon::Critical);
-            EXPECT_EQ(snapshot(folder()), before);
-        }
-
-        const QString ordinary[] = {
-            QStringLiteral("c:\\export\\") + p.exportPrefix + QStringLiteral("123408.txt"),
-            QStringLiteral("c:\\export\\") + p.enteredDataFile, // the name alone is no own file
-            folder() + QStringLiteral("/export.txt"),
-            throughLink + QStringLiteral("/") + p.enteredDataFile + QStringLiteral(".txt"),
-            throughLink + QStringLiteral("/") + p.accompanyingListFile + QStringLiteral("-journal"),
-            targetFolder() + QStringLiteral("/link/tlakt123408.txt"), // the name alone, in another folder
-        };
-        for (const QString& elpath : ordinary) {
-            SCOPED_TRACE(elpath.toStdString());
-            exchange::ExportRequest r = monthRequest();
-            r.elpath = elpath;
-            boxes->clear();
-            boxes->answer(MsgResult::No);
-            boxes->answer(MsgResult::No);
-            ASSERT_TRUE(run(r).completed);
-            EXPECT_EQ(read(platform::mapPath(elpath)), read(QDir(folder()).filePath(QStringLiteral("tlakt123408.txt"))));
-            EXPECT_TRUE(read(QDir(targetFolder()).filePath(p.accompanyingListFile)).endsWith("szama: 1"));
-        }
-        EXPECT_TRUE(read(QDir(folder()).filePath(p.enteredDataFile)).startsWith("SQLite format 3"));
+        const exchange::ExportResult result = run(r);
+        EXPECT_TRUE(result.targetRefused);
+        EXPECT_FALSE(result.completed);
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("A(z) ") + platform::shownPath(r.elpath) + c.says});
+        EXPECT_EQ(boxes.single().title, "Figyelmeztetés");
+        EXPECT_EQ(boxes.single().icon, platform::MsgIcon::Critical);
+        EXPECT_EQ(snapshot(folder()), before);
     }
-};
 
-class WardExportTargets : public ExportTargets {
-protected:
-    WardExportTargets() : ExportTargets(ProgramInfo::zorivozure()) {}
-};
+    const QString ordinary[] = {
+        QStringLiteral("c:\\export\\") + p.exportPrefix + QStringLiteral("123408.txt"),
+        QStringLiteral("c:\\export\\") + p.enteredDataFile, // the name alone is no own file
+        folder() + QStringLiteral("/export.txt"),
+        throughLink + QStringLiteral("/") + p.enteredDataFile + QStringLiteral(".txt"),
+        throughLink + QStringLiteral("/") + p.accompanyingListFile + QStringLiteral("-journal"),
+        targetFolder() + QStringLiteral("/link/tlakt123408.txt"), // the name alone, in another folder
+    };
+    for (const QString& elpath : ordinary) {
+        SCOPED_TRACE(elpath.toStdString());
+        exchange::ExportRequest r = monthRequest();
+        r.elpath = elpath;
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        boxes->answer(MsgResult::No);
+        ASSERT_TRUE(run(r).completed);
+        EXPECT_EQ(read(platform::mapPath(elpath)), read(QDir(folder()).filePath(QStringLiteral("tlakt123408.txt"))));
+        EXPECT_TRUE(read(QDir(targetFolder()).filePath(p.accompanyingListFile)).endsWith("szama: 1"));
+    }
+    EXPECT_TRUE(read(QDir(folder()).filePath(p.enteredDataFile)).startsWith("SQLite format 3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ExportTargets, ::testing::Bool(), programName);
 
 // An episode or item value that cannot be sent as stored (wider than its
 // piece, a date or time not in its stored form, a control character) stops
 // the export before anything is written, naming the episode and the field,
 // in both programs.
-class WideValues : public ExportFixture {
-protected:
-    explicit WideValues(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+class WideValues : public ExportInEitherProgram {};
 
-    void stopTheExport()
-    {
-        const struct {
-            const char* column;
-            const char* value;
-            const char* says;
-            bool surgicalOnly = false;
-        } cases[] = {
-            {"T_szam", "12345678901", "A(z) \"12345678901\" törzsszám a(z) %1 azonosítójú adatlapon (törzsszám: "
-                                      "12345678901), nem fér el 9 karakteren!"},
-            {"Okod", "01020", "A(z) \"01020\" osztálykód a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                              "nem fér el 4 karakteren!"},
-            {"Int_tipus", "12", "A(z) \"12\" ellátási típus a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                "nem fér el 1 karakteren!"},
-            {"Rmen", "123456789", "A(z) \"123456789\" mennyiség a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                  "tételkód: AB3, nem fér el 10 karakteren!"},
-            {"Fdat", "2005.08.100.", "A(z) \"2005.08.100.\" felvétel dátuma a(z) %1 azonosítójú adatlapon "
-                                     "(törzsszám: 777), nem éééé.hh.nn. formájú!"},
-            {"Tido", "123:30:00", "A(z) \"123:30:00\" távozás ideje a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                  "nem óó:pp formájú!"},
-            {"Taj", "12\n456789", "A(z) \"12[10]456789\" TAJ szám a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                  "vezérlőkaraktert tartalmaz!"},
-            {"Rkod", "AB\n3", "A(z) \"AB[10]3\" tételkód a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+TEST_P(WideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
+{
+    const struct {
+        const char* column;
+        const char* value;
+        const char* says;
+        bool surgicalOnly = false;
+    } cases[] = {
+        {"T_szam", "12345678901", "A(z) \"12345678901\" törzsszám a(z) %1 azonosítójú adatlapon (törzsszám: "
+                                  "12345678901), nem fér el 9 karakteren!"},
+        {"Okod", "01020", "A(z) \"01020\" osztálykód a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                          "nem fér el 4 karakteren!"},
+        {"Int_tipus", "12", "A(z) \"12\" ellátási típus a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                            "nem fér el 1 karakteren!"},
+        {"Rmen", "123456789", "A(z) \"123456789\" mennyiség a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                              "tételkód: AB3, nem fér el 10 karakteren!"},
+        {"Fdat", "2005.08.100.", "A(z) \"2005.08.100.\" felvétel dátuma a(z) %1 azonosítójú adatlapon "
+                                 "(törzsszám: 777), nem éééé.hh.nn. formájú!"},
+        {"Tido", "123:30:00", "A(z) \"123:30:00\" távozás ideje a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                              "nem óó:pp formájú!"},
+        {"Taj", "12\n456789", "A(z) \"12[10]456789\" TAJ szám a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
                               "vezérlőkaraktert tartalmaz!"},
-            {"Mido", "1 :30:00", "A(z) \"1 :30:00\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                 "tételkód: AB3, nem óó:pp formájú!", true},
-            {"Mido", "  :  :30", "A(z) \"  :  :30\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                 "tételkód: AB3, nem óó:pp formájú!", true},
-            {"Tdat", "2005.13.45.", "A(z) \"2005.13.45.\" távozás dátuma a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                    "nem létező dátum!"},
-            {"Fdat", "2005.08.45.", "A(z) \"2005.08.45.\" felvétel dátuma a(z) %1 azonosítójú adatlapon "
-                                    "(törzsszám: 777), nem létező dátum!"},
-            {"Fido", "25:61:00", "A(z) \"25:61:00\" felvétel ideje a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
-                                 "nem létező időpont!"},
-            {"Vjel", "x", "A(z) \"x\" kivizsgálás a(z) %1 azonosítójú adatlapon (törzsszám: 777), nem igen/nem érték!"},
-            {"Vjel", "2", "A(z) \"2\" kivizsgálás a(z) %1 azonosítójú adatlapon (törzsszám: 777), nem igen/nem érték!"},
-        };
-        for (const auto& c : cases) {
-            if (c.surgicalOnly && program().isWard())
-                continue;
-            SCOPED_TRACE(c.column);
-            db().exec(QStringLiteral("delete from alap"));
-            db().exec(QStringLiteral("delete from \"Ráfkódok\""));
-            item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
-            Episode bad;
-            bad.tSzam = QStringLiteral("777");
-            const qlonglong id = episode(bad);
-            item(id, QStringLiteral("AB3"), QStringLiteral("2"));
-            const QString column = QString::fromLatin1(c.column);
-            if (column == QLatin1String("Rmen") || column == QLatin1String("Rkod") || column == QLatin1String("Mido"))
-                db().exec(QStringLiteral("update \"Ráfkódok\" set %1 = ? where Azonosito = ?").arg(column),
-                          {QString::fromUtf8(c.value), QString::number(id)});
-            else
-                db().exec(QStringLiteral("update alap set %1 = ? where Azonosito = ?").arg(column),
-                          {QString::fromUtf8(c.value), id});
-            write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
-            write(QDir(folder()).filePath(program().accompanyingListFile), "previous list");
-            const QMap<QString, QByteArray> before = snapshot(folder());
-            boxes->clear();
+        {"Rkod", "AB\n3", "A(z) \"AB[10]3\" tételkód a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                          "vezérlőkaraktert tartalmaz!"},
+        {"Mido", "1 :30:00", "A(z) \"1 :30:00\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                             "tételkód: AB3, nem óó:pp formájú!", true},
+        {"Mido", "  :  :30", "A(z) \"  :  :30\" műtét időtartama a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                             "tételkód: AB3, nem óó:pp formájú!", true},
+        {"Tdat", "2005.13.45.", "A(z) \"2005.13.45.\" távozás dátuma a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                                "nem létező dátum!"},
+        {"Fdat", "2005.08.45.", "A(z) \"2005.08.45.\" felvétel dátuma a(z) %1 azonosítójú adatlapon "
+                                "(törzsszám: 777), nem létező dátum!"},
+        {"Fido", "25:61:00", "A(z) \"25:61:00\" felvétel ideje a(z) %1 azonosítójú adatlapon (törzsszám: 777), "
+                             "nem létező időpont!"},
+        {"Vjel", "x", "A(z) \"x\" kivizsgálás a(z) %1 azonosítójú adatlapon (törzsszám: 777), nem igen/nem érték!"},
+        {"Vjel", "2", "A(z) \"2\" kivizsgálás a(z) %1 azonosítójú adatlapon (törzsszám: 777), nem igen/nem érték!"},
+    };
+    for (const auto& c : cases) {
+        if (c.surgicalOnly && program().isWard())
+            continue;
+        SCOPED_TRACE(c.column);
+        db().exec(QStringLiteral("delete from alap"));
+        db().exec(QStringLiteral("delete from \"Ráfkódok\""));
+        item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
+        Episode bad;
+        bad.tSzam = QStringLiteral("777");
+        const qlonglong id = episode(bad);
+        item(id, QStringLiteral("AB3"), QStringLiteral("2"));
+        const QString column = QString::fromLatin1(c.column);
+        if (column == QLatin1String("Rmen") || column == QLatin1String("Rkod") || column == QLatin1String("Mido"))
+            db().exec(QStringLiteral("update \"Ráfkódok\" set %1 = ? where Azonosito = ?").arg(column),
+                      {QString::fromUtf8(c.value), QString::number(id)});
+        else
+            db().exec(QStringLiteral("update alap set %1 = ? where Azonosito = ?").arg(column),
+                      {QString::fromUtf8(c.value), id});
+        write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
+        write(QDir(folder()).filePath(program().accompanyingListFile), "previous list");
+        const QMap<QString, QByteArray> before = snapshot(folder());
+        boxes->clear();
 
-            EXPECT_FALSE(run(monthRequest()).completed);
-            EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.says).arg(id)
-                                                 + QStringLiteral(" Az adatleválogatás megszakadt.")});
-            EXPECT_EQ(boxes.single().title, "Hiba");
-            EXPECT_EQ(snapshot(folder()), before);
-        }
+        EXPECT_FALSE(run(monthRequest()).completed);
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.says).arg(id)
+                                             + QStringLiteral(" Az adatleválogatás megszakadt.")});
+        EXPECT_EQ(boxes.single().title, "Hiba");
+        EXPECT_EQ(snapshot(folder()), before);
     }
-};
+}
 
-class WardWideValues : public WideValues {
-protected:
-    WardWideValues() : WideValues(ProgramInfo::zorivozure()) {}
-};
+INSTANTIATE_TEST_SUITE_P(BothPrograms, WideValues, ::testing::Bool(), programName);
 
 // The accompanying list goes with the working file: an institution name that
 // would break the list's lines stops the export before anything is written,
 // and a list that cannot be written leaves last month's working file beside
 // last month's list. The list is named on its drive, as the clerk knows the
 // working folder.
-class ListWithTheExport : public ExportFixture {
-protected:
-    explicit ListWithTheExport(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+class ListWithTheExport : public ExportInEitherProgram {};
 
-    void writtenWithTheFileOrNotAtAll()
-    {
-        item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
-        // The data folder on drive c:, as a clerk's is.
-        platform::setDriveFolder(u'c', QFileInfo(folder()).absolutePath());
-        const QString list = program().accompanyingListFile;
-        const QString onDrive = QStringLiteral("c:\\") + QFileInfo(folder()).fileName() + u'\\' + list;
-        const struct {
-            const char* what;
-            QString name;
-            QString says;
-        } cases[] = {
-            {"line feed", QStringLiteral("Kórház\nB"),
-             QStringLiteral("A(z) \"Kórház[10]B\" intézmény neve vezérlőkaraktert tartalmaz!")},
-            {"carriage return", QStringLiteral("Kórház\r"),
-             QStringLiteral("A(z) \"Kórház[13]\" intézmény neve vezérlőkaraktert tartalmaz!")},
-            {"a character the code page lacks", QStringLiteral("Kórház \u2603"),
-             QStringLiteral("Nem sikerült kiírni a kísérőjegyzéket. A(z) ") + onDrive
-                 + QStringLiteral(" fájlba nem írható karakter (hibakód: 5).")},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            db().exec(QStringLiteral("update intadatok set Int_neve = ?"), {c.name});
-            write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
-            write(QDir(folder()).filePath(list), "previous list");
-            const QMap<QString, QByteArray> before = snapshot(folder());
-            boxes->clear();
+TEST_P(ListWithTheExport, the_list_is_written_with_the_working_file_or_neither_is)
+{
+    item(episode(), QStringLiteral("A1"), QStringLiteral("1"));
+    // The data folder on drive c:, as a clerk's is.
+    platform::setDriveFolder(u'c', QFileInfo(folder()).absolutePath());
+    const QString list = program().accompanyingListFile;
+    const QString onDrive = QStringLiteral("c:\\") + QFileInfo(folder()).fileName() + u'\\' + list;
+    const struct {
+        const char* what;
+        QString name;
+        QString says;
+    } cases[] = {
+        {"line feed", QStringLiteral("Kórház\nB"),
+         QStringLiteral("A(z) \"Kórház[10]B\" intézmény neve vezérlőkaraktert tartalmaz!")},
+        {"carriage return", QStringLiteral("Kórház\r"),
+         QStringLiteral("A(z) \"Kórház[13]\" intézmény neve vezérlőkaraktert tartalmaz!")},
+        {"a character the code page lacks", QStringLiteral("Kórház \u2603"),
+         QStringLiteral("Nem sikerült kiírni a kísérőjegyzéket. A(z) ") + onDrive
+             + QStringLiteral(" fájlba nem írható karakter (hibakód: 5).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("update intadatok set Int_neve = ?"), {c.name});
+        write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
+        write(QDir(folder()).filePath(list), "previous list");
+        const QMap<QString, QByteArray> before = snapshot(folder());
+        boxes->clear();
 
-            EXPECT_FALSE(run(monthRequest()).completed);
-            EXPECT_EQ(boxes.texts(), QStringList{c.says + QStringLiteral(" Az adatleválogatás megszakadt.")});
-            EXPECT_EQ(boxes.single().title, "Hiba");
-            EXPECT_EQ(snapshot(folder()), before);
-        }
+        EXPECT_FALSE(run(monthRequest()).completed);
+        EXPECT_EQ(boxes.texts(), QStringList{c.says + QStringLiteral(" Az adatleválogatás megszakadt.")});
+        EXPECT_EQ(boxes.single().title, "Hiba");
+        EXPECT_EQ(snapshot(folder()), before);
     }
-};
+}
 
-class WardListWithTheExport : public ListWithTheExport {
-protected:
-    WardListWithTheExport() : ListWithTheExport(ProgramInfo::zorivozure()) {}
-};
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ListWithTheExport, ::testing::Bool(), programName);
 
 // Another program stores an episode of the month with its item while the
 // export reads, after the episodes are counted: the list counts what the
 // file carries.
-class ExportWhileAnotherStores : public ExportFixture {
-protected:
-    explicit ExportWhileAnotherStores(const ProgramInfo& program = ProgramInfo::sebrix()) : ExportFixture(program) {}
+class ExportWhileAnotherStores : public ExportInEitherProgram {};
 
-    void listCountsWhatTheFileCarries()
-    {
-        for (int i = 1; i <= 3; ++i) {
-            Episode e;
-            e.tSzam = QStringLiteral("12345678%1").arg(i);
-            item(episode(e), QStringLiteral("A1"), QStringLiteral("1"));
-        }
-        testsupport::OtherProgram other(db().path());
-        std::thread writer;
-        exchange::ExportProgress progress;
-        progress.show = [&](qint64) {
-            writer = std::thread([&] {
-                other.run(QStringLiteral("insert into \"Ráfkódok\" (Azonosito, Rkod, Rmen) values ('99', 'B2', '1')"));
-                other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, "
-                                         "Okod, Tdat) values (99, '1234', '1', '999999999', '987654321', '1', "
-                                         "'2005.08.02.', '0101', '2005.08.05.')"));
-            });
-            // Time enough for both commits, were nothing holding them.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        };
-        boxes->answer(MsgResult::No);
-        boxes->answer(MsgResult::No);
-        const auto institution = exchange::readInstitution(db());
-        ASSERT_TRUE(institution.has_value());
-        const exchange::ExportResult result =
-            exchange::talvironfloppy(program(), db(), *institution, monthRequest(), progress, {1, 0});
-        writer.join();
-
-        ASSERT_TRUE(result.completed);
-        const QList<QByteArray> lines = read(QDir(folder()).filePath("tlakt123408.txt")).split('\n');
-        const qint64 linesWritten = lines.size() - 1; // the last line end leaves an empty piece
-        QSet<QByteArray> registerNumbers;
-        for (const QByteArray& line : lines)
-            if (!line.isEmpty())
-                registerNumbers.insert(line.mid(5, 9));
-        EXPECT_EQ(result.items, linesWritten);
-        EXPECT_EQ(result.episodes, registerNumbers.size());
-        EXPECT_TRUE(read(QDir(folder()).filePath(program().accompanyingListFile))
-                        .endsWith("adatlapok szama: " + QByteArray::number(registerNumbers.size())
-                                  + "\r\nBekuldott raforditasi tetelek szama: " + QByteArray::number(linesWritten)));
-        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from alap")).toLongLong(), 4);
+TEST_P(ExportWhileAnotherStores, the_list_counts_what_the_file_carries)
+{
+    for (int i = 1; i <= 3; ++i) {
+        Episode e;
+        e.tSzam = QStringLiteral("12345678%1").arg(i);
+        item(episode(e), QStringLiteral("A1"), QStringLiteral("1"));
     }
-};
+    testsupport::OtherProgram other(db().path());
+    std::thread writer;
+    exchange::ExportProgress progress;
+    progress.show = [&](qint64) {
+        writer = std::thread([&] {
+            other.run(QStringLiteral("insert into \"Ráfkódok\" (Azonosito, Rkod, Rmen) values ('99', 'B2', '1')"));
+            other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, "
+                                     "Okod, Tdat) values (99, '1234', '1', '999999999', '987654321', '1', "
+                                     "'2005.08.02.', '0101', '2005.08.05.')"));
+        });
+        // Time enough for both commits, were nothing holding them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    boxes->answer(MsgResult::No);
+    boxes->answer(MsgResult::No);
+    const auto institution = exchange::readInstitution(db());
+    ASSERT_TRUE(institution.has_value());
+    const exchange::ExportResult result =
+        exchange::talvironfloppy(program(), db(), *institution, monthRequest(), progress, {1, 0});
+    writer.join();
 
-class WardExportWhileAnotherStores : public ExportWhileAnotherStores {
+    ASSERT_TRUE(result.completed);
+    const QList<QByteArray> lines = read(QDir(folder()).filePath("tlakt123408.txt")).split('\n');
+    const qint64 linesWritten = lines.size() - 1; // the last line end leaves an empty piece
+    QSet<QByteArray> registerNumbers;
+    for (const QByteArray& line : lines)
+        if (!line.isEmpty())
+            registerNumbers.insert(line.mid(5, 9));
+    EXPECT_EQ(result.items, linesWritten);
+    EXPECT_EQ(result.episodes, registerNumbers.size());
+    EXPECT_TRUE(read(QDir(folder()).filePath(program().accompanyingListFile))
+                    .endsWith("adatlapok szama: " + QByteArray::number(registerNumbers.size())
+                              + "\r\nBekuldott raforditasi tetelek szama: " + QByteArray::number(linesWritten)));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from alap")).toLongLong(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ExportWhileAnotherStores, ::testing::Bool(), programName);
+
+} // namespace
+
+// --- Two copies on one data folder ---------------------------------------
+
+namespace {
+
+// Runs `work` in a forked child and returns it, not waited for. The child
+// ends with 0 when `work` returns true, 1 otherwise.
+pid_t startChild(const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = work();
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    return child;
+}
+
+// Blocks until the other end of a pipe writes a byte.
+void awaitByte(int fd)
+{
+    char c = 0;
+    while (::read(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void sendByte(int fd)
+{
+    const char c = 1;
+    ASSERT_EQ(::write(fd, &c, 1), 1);
+}
+
+// Every file under `from` copied to `to`, hidden ones included.
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString copy = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        ASSERT_TRUE(QFile::copy(path, copy)) << path.toStdString();
+    }
+}
+
+// Two copies of a program on one data folder, each an export of its own:
+// last month's pair in the working folder and in the target folder, and
+// 30 items of August stored.
+class TwoCopies : public ExportInEitherProgram {
 protected:
-    WardExportWhileAnotherStores() : ExportWhileAnotherStores(ProgramInfo::zorivozure()) {}
+    void SetUp() override
+    {
+        ExportInEitherProgram::SetUp();
+        items(episode(), QStringLiteral("A1"), 30);
+        write(workingFile(), "last month's working file");
+        write(workingList(), "last month's list");
+        write(exportCopy(), "last month's export");
+        write(listCopy(), "last month's list");
+    }
+
+    QString workingFile() const { return QDir(folder()).filePath("tlakt123408.txt"); }
+    QString workingList() const { return QDir(folder()).filePath(program().accompanyingListFile); }
+    QString exportCopy() const { return QDir(targetFolder()).filePath(program().exportPrefix + "123408.txt"); }
+    QString listCopy() const { return QDir(targetFolder()).filePath(program().accompanyingListFile); }
+
+    // An export in a child process killed just before it renames the file
+    // named `path` (one of the four above) into place. Returns the child,
+    // ended but not reaped when `reap` is false: a copy that died where its
+    // process id says nothing, as on another machine.
+    pid_t killedExport(const QString& path, bool reap = true)
+    {
+        const pid_t child = startChild([&] {
+            platform::setFileChangeHook([&](const QString& changed) {
+                if (changed == path)
+                    ::kill(::getpid(), SIGKILL);
+                return 0;
+            });
+            boxes->clear();
+            boxes->answer(MsgResult::No);
+            boxes->answer(MsgResult::No);
+            return run(monthRequest()).completed;
+        });
+        siginfo_t info {};
+        EXPECT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | (reap ? 0 : WNOWAIT)), 0);
+        EXPECT_EQ(info.si_code, CLD_KILLED);
+        return child;
+    }
+
+    // The lines a file holds and the count its list ends with agree with
+    // `lines`, in the working folder and in the target folder.
+    void bothFoldersHoldOnePair(int lines)
+    {
+        const QByteArray counted = "tetelek szama: " + QByteArray::number(lines);
+        EXPECT_EQ(read(workingFile()).count("\r\n"), lines);
+        EXPECT_TRUE(read(workingList()).endsWith(counted)) << read(workingList()).toStdString();
+        EXPECT_EQ(read(exportCopy()), read(workingFile()));
+        EXPECT_EQ(read(listCopy()), read(workingList()));
+        EXPECT_EQ(entries(targetFolder()),
+                  (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
+        for (const QString& f : entries(folder()))
+            EXPECT_FALSE(f.startsWith(u'.')) << f.toStdString();
+    }
+
+    void lastMonthsPairIn(const QString& file, const QString& list, const QByteArray& oldFile)
+    {
+        EXPECT_EQ(read(file), oldFile);
+        EXPECT_EQ(read(list), "last month's list");
+    }
 };
 
 } // namespace
 
-TEST_F(ExportTargets, own_files_and_the_lists_place_are_refused_before_anything_is_touched)
+// Copy A is killed after placing its working file; copy B exports in full
+// with one item more before A's process is gone from the process table;
+// then A starts again. Each folder holds B's file and B's list.
+TEST_P(TwoCopies, the_repair_of_a_killed_export_never_replaces_a_later_pair)
 {
-    refusesOwnFilesAndTheListsPlace();
+    const pid_t a = killedExport(workingList(), false);
+    ASSERT_EQ(read(workingList()), "last month's list");
+    ASSERT_NE(read(workingFile()), "last month's working file");
+
+    item(episode(), QStringLiteral("B1"), QStringLiteral("1"));
+    boxes->answer(MsgResult::No);
+    boxes->answer(MsgResult::No);
+    EXPECT_TRUE(run(monthRequest()).completed);
+    ASSERT_EQ(::waitpid(a, nullptr, 0), a);
+
+    exchange::repairInterruptedExport(folder()); // A starts again
+    bothFoldersHoldOnePair(31);
 }
 
-TEST_F(WardExportTargets, own_files_and_the_lists_place_are_refused_before_anything_is_touched)
+// Copy A exports and waits at its first question, its working pair placed;
+// copy B starts (its repair) and exports meanwhile. B is told and touches
+// nothing; A ends its export as if alone.
+TEST_P(TwoCopies, a_second_export_in_the_folder_is_refused_while_one_runs)
 {
-    refusesOwnFilesAndTheListsPlace();
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t a = startChild([&] {
+        BoxesWithAction waits;
+        waits.when = kPrint;
+        waits.action = [&] {
+            sendByte(toParent[1]);
+            awaitByte(toChild[0]);
+        };
+        waits.answer(MsgResult::No);
+        waits.answer(MsgResult::No);
+        platform::setMsgBoxService(&waits);
+        return run(monthRequest()).completed;
+    });
+    awaitByte(toParent[0]);
+
+    item(episode(), QStringLiteral("B1"), QStringLiteral("1"));
+    const QMap<QString, QByteArray> beforeB = snapshot(folder());
+    exchange::repairInterruptedExport(folder());
+    const exchange::ExportResult b = run(monthRequest());
+    EXPECT_FALSE(b.completed);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Egy másik példány éppen adatleválogatást végez ebben a "
+                                                        "mappában, kérem próbálja később!")});
+    EXPECT_EQ(boxes.single().title, "Figyelmeztetés");
+    EXPECT_EQ(boxes.single().icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(snapshot(folder()), beforeB);
+
+    sendByte(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(a, &status, 0), a);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    bothFoldersHoldOnePair(30);
 }
 
-TEST_F(WideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
+// A rename that fails (a list made read-only meanwhile) leaves the folder's
+// old pair, and the clerk reads what failed; when the file already renamed
+// cannot be put back either, the clerk reads that the folder holds a mixed
+// pair until the next start, whose repair puts the old pair back.
+TEST_P(TwoCopies, a_failed_rename_leaves_the_old_pair_and_tells_what_the_folder_holds)
 {
-    stopTheExport();
+    const QString stopped = QStringLiteral(" Az adatleválogatás megszakadt.");
+    const QString denied = QStringLiteral(" fájlhoz nincs jogosultság, vagy a lemez írásvédett (hibakód: 70).");
+    const QString listCopyShown = QStringLiteral("c:\\export\\") + program().accompanyingListFile;
+    const struct {
+        const char* what;
+        QString refused;    // the rename that fails
+        QString putBackToo; // the put-back that fails as well
+        QStringList texts;
+        bool workingOld, targetOld;
+    } cases[] = {
+        {"the working list", workingList(), QString(),
+         {"Nem sikerült kiírni a kísérőjegyzéket. A(z) " + workingList() + denied + stopped}, true, true},
+        {"the list's copy", listCopy(), QString(),
+         {kPrint, "Nem sikerült a kísérőjegyzéket a célkönyvtárba másolni. A(z) " + listCopyShown + denied + stopped},
+         false, true},
+        {"the list's copy, and the export's copy cannot go back", listCopy(), exportCopy(),
+         {kPrint, "Nem sikerült a kísérőjegyzéket a célkönyvtárba másolni. A(z) " + listCopyShown + denied
+                      + " A(z) c:\\export mappában most az exportfájl és a kísérőjegyzék nem egy adatleválogatásból "
+                        "való; a program következő indításakor az előző pár visszaáll."
+                      + stopped},
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(workingFile(), "last month's working file");
+        write(workingList(), "last month's list");
+        write(exportCopy(), "last month's export");
+        write(listCopy(), "last month's list");
+        boxes->clear();
+        boxes->answer(MsgResult::No);
+        int putBacks = 0;
+        platform::setFileChangeHook([&](const QString& path) {
+            if (path == c.refused)
+                return EACCES;
+            return path == c.putBackToo && ++putBacks == 2 ? EIO : 0;
+        });
+        const bool completed = run(monthRequest()).completed;
+        platform::setFileChangeHook({});
+
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(boxes.texts(), c.texts);
+        if (c.workingOld)
+            lastMonthsPairIn(workingFile(), workingList(), "last month's working file");
+        if (c.targetOld) {
+            lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
+            EXPECT_EQ(entries(targetFolder()),
+                      (QStringList{program().accompanyingListFile, program().exportPrefix + "123408.txt"}));
+        } else {
+            EXPECT_EQ(read(exportCopy()), read(workingFile()));
+            EXPECT_EQ(read(listCopy()), "last month's list");
+            exchange::repairInterruptedExport(folder()); // the next start
+            lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
+        }
+        for (const QString& f : entries(folder()))
+            EXPECT_FALSE(f.startsWith(u'.')) << f.toStdString();
+    }
 }
 
-TEST_F(WardWideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
+// A data folder copied elsewhere with the journal of a killed export in it
+// (the target folder inside it): the copy's start repairs the copy, and the
+// folder it came from keeps its own journal for its own start.
+TEST_P(TwoCopies, a_copied_data_folder_with_a_journal_repairs_only_the_copy)
 {
-    stopTheExport();
+    killedExport(listCopy());
+    ASSERT_EQ(read(listCopy()), "last month's list");
+    ASSERT_EQ(read(exportCopy()), read(workingFile()));
+    QTemporaryDir elsewhere;
+    const QString copy = QDir(elsewhere.path()).filePath("adat");
+    copyTree(folder(), copy);
+    const QString copiedExport = QDir(copy).filePath("c/export/" + program().exportPrefix + "123408.txt");
+    const QString copiedList = QDir(copy).filePath("c/export/" + program().accompanyingListFile);
+
+    exchange::repairInterruptedExport(copy);
+    lastMonthsPairIn(copiedExport, copiedList, "last month's export");
+    EXPECT_EQ(read(exportCopy()), read(workingFile())); // the original untouched
+    EXPECT_EQ(read(listCopy()), "last month's list");
+
+    exchange::repairInterruptedExport(folder());
+    lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
 }
 
-TEST_F(ListWithTheExport, the_list_is_written_with_the_working_file_or_neither_is)
-{
-    writtenWithTheFileOrNotAtAll();
-}
-
-TEST_F(WardListWithTheExport, the_list_is_written_with_the_working_file_or_neither_is)
-{
-    writtenWithTheFileOrNotAtAll();
-}
-
-TEST_F(ExportWhileAnotherStores, the_list_counts_what_the_file_carries)
-{
-    listCountsWhatTheFileCarries();
-}
-
-TEST_F(WardExportWhileAnotherStores, the_list_counts_what_the_file_carries)
-{
-    listCountsWhatTheFileCarries();
-}
+INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoCopies, ::testing::Bool(), programName);

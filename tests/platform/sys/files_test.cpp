@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,41 +481,249 @@ TEST(FileErrors, clerk_text_is_hungarian_and_names_the_file_with_one_separator)
     }
 }
 
-// A set whose second rename fails is completed by the next recovery, not
-// left half new; a journal that a running process keeps is not touched.
-TEST_F(Files, a_file_set_is_placed_whole_by_the_run_or_by_the_next_recovery)
-{
-    write(QStringLiteral("c/tlakt.txt"), "old export");
-    write(QStringLiteral("c/mkiser.txt"), "old list");
-    const auto stagedOf = [&](const char* name, const QByteArray& text) {
-        const QString temp = write(QStringLiteral("c/.%1.tmp-%2-9").arg(QString::fromLatin1(name)).arg(::getpid()), text);
-        const QString target = root + QStringLiteral("/c/") + QString::fromLatin1(name);
-        return StagedFile{temp, target, target};
-    };
+// --- Files replaced as sets ---------------------------------------------
+
+namespace {
+
+// Last month's pair in the folder c:\w, and this month's staged beside it.
+class FileSets : public Files {
+protected:
+    void SetUp() override
     {
-        FileSetJournal journal(QStringLiteral("c:"));
-        ASSERT_TRUE(journal.begin({{QStringLiteral("c:"), {QStringLiteral("tlakt*.txt"), QStringLiteral("mkiser.txt")}}}));
-        setFileChangeHook([](const QString& path) { return path.endsWith(QStringLiteral("/mkiser.txt")) ? EIO : 0; });
-        FileError e;
-        EXPECT_FALSE(journal.place({stagedOf("tlakt.txt", "new export"), stagedOf("mkiser.txt", "new list")}, &e));
-        setFileChangeHook({});
-        EXPECT_TRUE(journal.completesLater());
-        EXPECT_EQ(e.path, root + QStringLiteral("/c/mkiser.txt"));
+        Files::SetUp();
+        write(QStringLiteral("c/w/tlakt.txt"), "old export");
+        write(QStringLiteral("c/w/mkiser.txt"), "old list");
     }
-    EXPECT_EQ(read(QStringLiteral("c/tlakt.txt")), "new export");
-    EXPECT_EQ(read(QStringLiteral("c/mkiser.txt")), "old list");
 
-    // Another copy of the program, still running, keeps its journal: its
-    // files are its own business.
-    const QString othersTemp = write(QStringLiteral("c/.mkiser.txt.tmp-%1-0").arg(::getppid()), "the other's list");
-    write(QStringLiteral("c/.fileset-%1.journal").arg(::getppid()),
-          "folder\t" + (root + QStringLiteral("/c")).toUtf8() + "\tmkiser.txt\nplace\t" + othersTemp.toUtf8() + "\t"
-              + (root + QStringLiteral("/c/mkiser.txt")).toUtf8() + "\n");
+    StagedFile staged(const char* name, const QByteArray& text)
+    {
+        static int counter = 0;
+        const QString temp =
+            write(QStringLiteral("c/w/.%1.tmp-%2-%3").arg(QString::fromLatin1(name)).arg(::getpid()).arg(++counter), text);
+        const QString target = root + QStringLiteral("/c/w/") + QString::fromLatin1(name);
+        return StagedFile{temp, target, target};
+    }
 
-    EXPECT_EQ(recoverFileSets(QStringLiteral("c:")), 1);
-    EXPECT_EQ(read(QStringLiteral("c/tlakt.txt")), "new export");
-    EXPECT_EQ(read(QStringLiteral("c/mkiser.txt")), "new list");
-    EXPECT_EQ(entries(QStringLiteral("c")),
-              (QStringList{QStringLiteral(".fileset-%1.journal").arg(::getppid()),
-                           QStringLiteral(".mkiser.txt.tmp-%1-0").arg(::getppid()), "mkiser.txt", "tlakt.txt"}));
+    // Places the new pair under the folder's journal; false on failure.
+    bool placeNewPair(FileSetJournal& journal, FileError* e = nullptr)
+    {
+        return journal.take(e) == LockOutcome::Taken
+            && journal.begin({{QStringLiteral("c:\\w"), {QStringLiteral("tlakt*.txt"), QStringLiteral("mkiser.txt")}}}, e)
+            && journal.place({staged("tlakt.txt", "new export"), staged("mkiser.txt", "new list")}, e);
+    }
+
+    // The same in a child process, which runs `atListRename` just before
+    // the list is renamed over its target (after the export's rename).
+    // Returns the child, not waited for.
+    pid_t placeInChild(const std::function<void()>& atListRename)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            setFileChangeHook([&](const QString& path) {
+                if (path.endsWith(QStringLiteral("/w/mkiser.txt")))
+                    atListRename();
+                return 0;
+            });
+            bool placed = false;
+            {
+                FileSetJournal journal(QStringLiteral("c:\\w"));
+                placed = placeNewPair(journal);
+            }
+            ::_exit(placed ? 0 : 1);
+        }
+        return child;
+    }
+
+    // A run killed between the two renames: the new export beside the old
+    // list, with its journal.
+    void cutShort()
+    {
+        const pid_t child = placeInChild([] { ::kill(::getpid(), SIGKILL); });
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "new export");
+        ASSERT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "old list");
+        ASSERT_TRUE(entries(QStringLiteral("c/w")).contains(QStringLiteral(".fileset.journal")));
+    }
+
+    void removeFiles(const QString& rel, const QString& pattern)
+    {
+        const QDir dir(root + u'/' + rel);
+        for (const QString& f : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(dir.filePath(f)));
+    }
+
+    const QStringList pairOnly{QStringLiteral("mkiser.txt"), QStringLiteral("tlakt.txt")};
+};
+
+// Blocks until the other end writes a byte.
+void awaitByte(int fd)
+{
+    char c = 0;
+    while (::read(fd, &c, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void sendByte(int fd)
+{
+    const char c = 1;
+    ASSERT_EQ(::write(fd, &c, 1), 1);
+}
+
+} // namespace
+
+TEST_F(FileSets, a_set_whose_rename_fails_holds_its_old_files_again)
+{
+    const struct {
+        const char* what;
+        bool oldExport;      // the export had an old file to put back
+        bool putBackFails;   // putting the export's old file back fails too
+        const char* exportNow;
+        const char* listNow;
+    } cases[] = {
+        {"the list's rename fails", true, false, "old export", "old list"},
+        {"and there was no old export", false, false, "<missing>", "old list"},
+        {"and putting the old export back fails", true, true, "new export", "old list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("c/w/tlakt.txt"), "old export");
+        write(QStringLiteral("c/w/mkiser.txt"), "old list");
+        if (!c.oldExport)
+            ASSERT_TRUE(QFile::remove(root + QStringLiteral("/c/w/tlakt.txt")));
+        int exportRenames = 0;
+        setFileChangeHook([&](const QString& path) {
+            if (path.endsWith(QStringLiteral("/w/mkiser.txt")))
+                return EACCES;
+            if (path.endsWith(QStringLiteral("/w/tlakt.txt")) && ++exportRenames == 2 && c.putBackFails)
+                return EIO;
+            return 0;
+        });
+        FileError e;
+        bool restoresLater = false;
+        {
+            FileSetJournal journal(QStringLiteral("c:\\w"));
+            EXPECT_FALSE(placeNewPair(journal, &e));
+            setFileChangeHook({});
+            restoresLater = journal.restoresLater();
+        }
+        EXPECT_EQ(e.number, fileerr::PermissionDenied);
+        EXPECT_EQ(e.path, root + QStringLiteral("/c/w/mkiser.txt"));
+        EXPECT_EQ(restoresLater, c.putBackFails);
+        EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), c.exportNow);
+        EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), c.listNow);
+        if (c.putBackFails)
+            EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\w")), 1);
+        EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), c.oldExport ? "old export" : "<missing>");
+        EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "old list");
+        EXPECT_EQ(entries(QStringLiteral("c/w")),
+                  c.oldExport ? pairOnly : QStringList{QStringLiteral("mkiser.txt")});
+    }
+}
+
+// A run killed between its renames leaves its journal; the next recovery
+// puts the old pair back, but never touches what a later run placed.
+TEST_F(FileSets, the_recovery_puts_back_a_set_cut_short_unless_a_later_run_replaced_it)
+{
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* exportAfter;
+        const char* listAfter;
+    } cases[] = {
+        {"nothing happened since", [] {}, "old export", "old list"},
+        {"a later run placed its pair",
+         [&] {
+             write(QStringLiteral("c/w/tlakt.txt"), "later export");
+             write(QStringLiteral("c/w/mkiser.txt"), "later list");
+         },
+         "later export", "later list"},
+        {"a later run placed its list only", [&] { write(QStringLiteral("c/w/mkiser.txt"), "later list"); },
+         "new export", "later list"},
+        // With the kept old export gone, the new list goes in instead.
+        {"the old export is no longer kept",
+         [&] { removeFiles(QStringLiteral("c/w"), QStringLiteral(".tlakt.txt.tmp-*")); }, "new export", "new list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("c/w/tlakt.txt"), "old export");
+        write(QStringLiteral("c/w/mkiser.txt"), "old list");
+        cutShort();
+        c.meanwhile();
+
+        EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\w")), 1);
+        EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), c.exportAfter);
+        EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), c.listAfter);
+        EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
+    }
+}
+
+// The journal names its files relative to its folder: a copy of the folder
+// taken with the journal in it repairs the copy, and the folder it came
+// from stays for its own recovery.
+TEST_F(FileSets, a_copied_folder_with_a_journal_repairs_only_the_copy)
+{
+    cutShort();
+    const QDir from(root + QStringLiteral("/c/w"));
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("c/copy")));
+    for (const QString& f : from.entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(from.filePath(f), root + QStringLiteral("/c/copy/") + f));
+
+    EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\copy")), 1);
+    EXPECT_EQ(read(QStringLiteral("c/copy/tlakt.txt")), "old export");
+    EXPECT_EQ(read(QStringLiteral("c/copy/mkiser.txt")), "old list");
+    EXPECT_EQ(entries(QStringLiteral("c/copy")), pairOnly);
+    EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "new export");
+    EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "old list");
+    EXPECT_TRUE(entries(QStringLiteral("c/w")).contains(QStringLiteral(".fileset.journal")));
+
+    EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\w")), 1);
+    EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "old export");
+    EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
+}
+
+// A run of another process holds the folder's lock while it places its
+// set: its journal and files are not touched, and no second run starts
+// there, in that process or in this one, until it ends.
+TEST_F(FileSets, a_run_holding_the_folders_lock_keeps_its_journal_and_the_folder)
+{
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = placeInChild([&] {
+        sendByte(toParent[1]);
+        awaitByte(toChild[0]);
+    });
+    awaitByte(toParent[0]); // the child is between its renames
+    const QStringList halfway = entries(QStringLiteral("c/w"));
+    ASSERT_TRUE(halfway.contains(QStringLiteral(".fileset.journal")));
+    ASSERT_TRUE(halfway.contains(QStringLiteral(".fileset.lock")));
+
+    EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\w")), 0);
+    EXPECT_EQ(removeLeftoverTempFiles(QStringLiteral("c:\\w"), {QStringLiteral("*")}), 0);
+    FolderLock lock(QStringLiteral("c:\\w"));
+    EXPECT_EQ(lock.take(), LockOutcome::Busy);
+    FileSetJournal second(QStringLiteral("c:\\w"));
+    EXPECT_EQ(second.take(), LockOutcome::Busy);
+    EXPECT_EQ(entries(QStringLiteral("c/w")), halfway);
+    EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "new export");
+    EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "old list");
+
+    sendByte(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "new list");
+    EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
+
+    // Free now; one holder at a time in this process too.
+    ASSERT_EQ(lock.take(), LockOutcome::Taken);
+    FolderLock again(QStringLiteral("c:\\w"));
+    EXPECT_EQ(again.take(), LockOutcome::Busy);
+    lock.release();
+    EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
+    EXPECT_EQ(again.take(), LockOutcome::Taken);
 }

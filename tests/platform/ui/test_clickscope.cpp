@@ -259,3 +259,31 @@ TEST_F(ClickScope, a_box_from_a_focus_leave_check_during_a_press_ends_that_click
     }
     EXPECT_EQ(refused, 4);
 }
+
+// The press's handler fails and the program tells the error once the press
+// has returned, the button still held: the clerk lets go over the window the
+// box blocks and answers it by a key. The click is over; the keys after it
+// wait again.
+TEST_F(ClickScope, a_box_shown_after_the_press_returned_takes_its_release_and_ends_the_click)
+{
+    QWindow* const native = window.windowHandle();
+    ASSERT_NE(native, nullptr);
+    const QPoint onButton = button.geometry().center();
+    QObject::connect(&button, &QPushButton::pressed, [this] { refused += readRefused(); });
+    QObject::connect(&box, &QLineEdit::returnPressed, [this] { refused += readRefused(); });
+    EXPECT_EQ(waitsOf([&] {
+                  QTest::mousePress(native, Qt::LeftButton, {}, onButton);
+                  QTimer::singleShot(0, [&] {
+                      QWidget* shown = QApplication::activeModalWidget();
+                      ASSERT_NE(shown, nullptr);
+                      QTest::mouseRelease(native, Qt::LeftButton, {}, onButton);
+                      QTest::keyClick(shown, Qt::Key_Return);
+                  });
+                  platform::msgBox(QStringLiteral("A művelet nem sikerült, semmi nem változott!"), platform::Critical);
+              }),
+              1u);
+    box.setFocus();
+    EXPECT_EQ(waitsOf([&] { QTest::keyClick(&box, Qt::Key_Return); }), 1u);
+    EXPECT_EQ(waitsOf([&] { QTest::keyClick(&box, Qt::Key_Return); }), 1u);
+    EXPECT_EQ(refused, 3);
+}

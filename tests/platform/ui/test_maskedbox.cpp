@@ -1,7 +1,9 @@
 #include "platform/ui/maskedbox.h"
 #include "tests/support/qtprinters.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -135,15 +137,79 @@ TEST(MaskEdBox, typing_overwrites_and_steps_over_literals)
     EXPECT_EQ(box.text(), "1999.08.24."); // nothing past the end
 }
 
-TEST(MaskEdBox, typed_literal_moves_past_it)
+// What the box holds after a clerk's keys. In keys, "|" is Home, "<"
+// Backspace and "^" Ctrl+V with the row's clipboard; every other character is
+// typed as itself. The keys begin with the cursor at "at", or with the
+// selection from "at" of "length" characters.
+TEST(MaskEdBox, text_typed_as_the_box_shows_it_is_what_it_holds)
 {
-    MaskEdBox box(kTime);
-    box.setCursorPosition(0);
-    type(&box, "9");
-    box.setCursorPosition(1);
-    type(&box, ":");
-    type(&box, "05");
-    EXPECT_EQ(box.text(), "9 :05");
+    struct Case { QString mask, before; int at, length; QString keys, clipboard, reads; };
+    const QString today = "2026.12.12.";
+    const Case cases[] = {
+        // A full date over today's, with its points and without.
+        {kDate, today, 5, 0, "|2005.08.10.", {}, "2005.08.10."},
+        {kDate, today, 5, 0, "|20050810", {}, "2005.08.10."},
+        {kDate, today, 0, 11, "2005.08.10.", {}, "2005.08.10."},  // over the whole box selected
+        {kDate, "", 0, 0, "2005.08.10.", {}, "2005.08.10."},
+        {kDate, "", 0, 0, "20050810", {}, "2005.08.10."},
+        {kDate, "", 0, 0, "2004.02.29.", {}, "2004.02.29."},
+        // A group typed short: a month or day gets its leading zero, a year
+        // keeps its blanks for the date check; no digit moves to another group.
+        {kDate, today, 5, 0, "|2005.8.10.", {}, "2005.08.10."},
+        {kDate, "", 0, 0, "2005.8.1.", {}, "2005.08.01."},
+        {kDate, today, 5, 0, "|05.08.10.", {}, "05  .08.10."},
+        {kDate, "", 0, 0, "205.8.10.", {}, "205 .08.10."},
+        // A point at the start of a group steps over the group and keeps it.
+        {kDate, today, 5, 0, "|2005..10.", {}, "2005.12.10."},
+        // Over the month selected.
+        {kDate, today, 5, 2, "08.10.", {}, "2026.08.10."},
+        {kDate, today, 5, 2, "8.10.", {}, "2026.08.10."},
+        // Backspace over a point, then the rest as the box shows it.
+        {kDate, today, 5, 0, "|2005<6.08.10.", {}, "2006.08.10."},
+        {kDate, today, 5, 0, "|2005.0<8.10.", {}, "2005.08.10."},
+        // The cursor put on the month, not brought there by typing: a point
+        // moves past the month as it always did.
+        {kDate, today, 5, 0, ".10", {}, "2026.12.10."},
+        {kDate, today, 6, 0, "3.", {}, "2026.13.12."},
+        // A paste is typed as keys are.
+        {kDate, today, 0, 0, "^", "2005.08.10.", "2005.08.10."},
+        {kDate, "", 0, 0, "^", "2005.8.10.", "2005.08.10."},
+        {kDate, today, 0, 11, "^", "2005-08-10", "2005.08.10."},
+        {kDate, today, 0, 0, "^", "abc", today},
+        // Times and durations.
+        {kTime, "14:22", 3, 0, "|09:05", {}, "09:05"},
+        {kTime, "14:22", 3, 0, "|0905", {}, "09:05"},
+        {kTime, "14:22", 3, 0, "|9:05", {}, "09:05"},
+        {kTime, "", 0, 0, "9:05", {}, "09:05"},
+        {kTime, "", 0, 0, "1:3", {}, "01:3 "},
+        {kTime, "", 0, 0, "^", "1:30", "01:30"},
+        {kClock, "11:11:11", 0, 0, "09:05:07", {}, "09:05:07"},
+        {kClock, "11:11:11", 0, 0, "9:5:07", {}, "09:05:07"},
+        {kClock, "", 0, 0, "095907", {}, "09:59:07"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = (c.mask + " '" + c.before + "' " + c.keys + " " + c.clipboard).toStdString();
+        MaskEdBox box(c.mask);
+        ASSERT_TRUE(box.setText(c.before)) << label;
+        if (c.length > 0)
+            box.setSelection(c.at, c.length);
+        else
+            box.setCursorPosition(c.at);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        for (QChar k : c.keys) {
+            if (k == u'|') {
+                press(&box, Qt::Key_Home);
+            } else if (k == u'<') {
+                press(&box, Qt::Key_Backspace);
+            } else if (k == u'^') {
+                QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+                QCoreApplication::sendEvent(&box, &paste);
+            } else {
+                type(&box, QString(k));
+            }
+        }
+        EXPECT_EQ(box.text(), c.reads) << label;
+    }
 }
 
 TEST(MaskEdBox, backspace_and_delete_blank_positions_without_shifting)
@@ -169,6 +235,7 @@ TEST(MaskEdBox, backspace_and_delete_blank_positions_without_shifting)
 TEST(MaskEdBox, paste_cannot_bypass_the_mask)
 {
     MaskEdBox box(kTime);
+    QGuiApplication::clipboard()->setText("ab/cd ");
     QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
     QCoreApplication::sendEvent(&box, &paste);
     EXPECT_EQ(box.text(), "  :  ");
