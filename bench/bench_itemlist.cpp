@@ -15,6 +15,7 @@
 #include "app/windows/itemlist.h"
 #include "bench/benchdata.h"
 #include "platform/db/dataconnection.h"
+#include "platform/print/printer.h"
 #include "platform/sys/regional.h"
 #include "platform/ui/msgbox.h"
 #include "printlib/clsPrint.h"
@@ -81,8 +82,14 @@ bool fillFolder(const QString& folder, int episodes)
                    bindText(s, 1, QByteArray::number(1 + i / kItemsPerEpisode));
                    bindText(s, 2, QByteArray::number(200000 + i % 7000));
                    // A name of its own for every item: a shared text would hide
-                   // what an item row costs.
-                   bindText(s, 3, QStringLiteral("Gyógyszer tétel %1").arg(i).toUtf8());
+                   // what an item row costs. Some hold letters beyond one byte,
+                   // some are longer than their column.
+                   static const QString kinds[] = {
+                       QStringLiteral("Gyógyszer tétel"), QStringLiteral("Kötszer, fűzős"),
+                       QStringLiteral("Infúzió"),
+                       QStringLiteral("Egyszer használatos steril műtéti izolációs lepedő, nagy méretű, öntapadó "
+                                      "szegéllyel, tétel")};
+                   bindText(s, 3, QStringLiteral("%1 %2").arg(kinds[i % 4]).arg(i).toUtf8());
                    bindText(s, 4, QByteArray::number(10000 + (i / kItemsPerEpisode * 2) % 5000));
                });
     t.commit();
@@ -217,6 +224,27 @@ void listOf(int episodes, int runs)
         std::printf("  peak memory growth %ld kB = %.0f bytes an item row; process peak %.1f MB (target at "
                     "100,000 episodes <= 120 MB); kept after the document is dropped: %ld kB\n",
                     peakGrowthKb, peakGrowthKb * 1024.0 / double(itemRows), peakTotalKb / 1024.0, keptKb);
+    // RAFORDIT_ITEMLIST_PDF=<folder>: the smallest list printed to a PDF
+    // file there, to compare a build's pages with another's.
+    if (const QString pdf = qEnvironmentVariable("RAFORDIT_ITEMLIST_PDF"); !pdf.isEmpty() && episodes == 1000) {
+        printlib::CreateJob();
+        {
+            overview::ItemListLayout layout(*printlib::Job, QStringLiteral("1234, Próba Kórház"),
+                                            QStringLiteral("2026.12.11."), overview::ItemListColumns::surgical());
+            overview::forEachListedEpisode(*db, {}, true, [&](const overview::ListedEpisode& e) { layout.add(e); });
+        }
+        if (platform::selectPrinter(platform::pdfPrinterName())) {
+            printlib::Job->PrintDoc(nullptr, false);
+            const QString file = platform::printer().lastOutputFile();
+            const QString into = QDir(pdf).filePath(QStringLiteral("itemlist.pdf"));
+            QFile::remove(into);
+            if (file.isEmpty() || !QFile::copy(file, into))
+                std::printf("  (no PDF written)\n");
+            else
+                std::printf("  the list's PDF: %s\n", qPrintable(into));
+        }
+        printlib::Job.reset();
+    }
     if (!boxes.shown().isEmpty())
         std::printf("  (boxes shown: %s)\n", qPrintable(boxes.texts().join(QStringLiteral(" | "))));
     printlib::setModalDriver({});

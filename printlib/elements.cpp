@@ -109,34 +109,85 @@ std::size_t lookHash(const clsLabelExAttributes& a)
     return m.h;
 }
 
+namespace {
+
+// The same number for a text whether it is held in one byte a character or
+// two: it is taken over the characters' codes.
+template <class Unit>
+std::size_t hashUnits(const Unit* units, std::size_t n)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull ^ n;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ std::uint16_t(units[i])) * 0x100000001b3ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+} // namespace
+
 std::uint32_t TextPool::intern(QStringView text)
 {
     if (text.isEmpty())
         return 0;
-    if (2 * (m_starts.size() + 1) > m_slots.size())
+    // At most seven slots in ten used: a search meets a free slot soon.
+    if (10 * (m_places.size() + 1) > 7 * m_slots.size())
         grow();
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto n = std::size_t(text.size());
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = qHash(text) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hashUnits(units, n) & mask;; i = (i + 1) & mask) {
         const std::uint32_t id = m_slots[i];
         if (id == 0) {
-            m_starts.push_back(storeChars(text));
-            m_lengths.push_back(std::uint32_t(text.size()));
-            m_slots[i] = std::uint32_t(m_starts.size());
+            const bool wide = std::any_of(units, units + n, [](char16_t c) { return c > 0xff; });
+            m_places.push_back(store(text, wide));
+            m_slots[i] = std::uint32_t(m_places.size());
             return m_slots[i];
         }
-        if (this->text(id) == text)
+        if (equal(m_places[id - 1], text))
             return id;
     }
 }
 
-// Twice the slots, every text placed again: at most half the slots are used,
-// so a search meets a free slot soon.
+QString TextPool::text(std::uint32_t id) const
+{
+    if (id == 0)
+        return QString();
+    const Place& p = m_places[id - 1];
+    const qsizetype n = qsizetype(p.length & ~kWide);
+    if (p.length & kWide)
+        return QString(reinterpret_cast<const QChar*>(bytes(p)), n);
+    return QString::fromLatin1(bytes(p), n);
+}
+
+bool TextPool::equal(const Place& p, QStringView text) const
+{
+    const auto n = std::size_t(p.length & ~kWide);
+    if (n != std::size_t(text.size()))
+        return false;
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    if (p.length & kWide)
+        return std::memcmp(bytes(p), units, n * sizeof(char16_t)) == 0;
+    const auto* held = reinterpret_cast<const unsigned char*>(bytes(p));
+    for (std::size_t i = 0; i < n; ++i)
+        if (held[i] != units[i])
+            return false;
+    return true;
+}
+
+std::size_t TextPool::hashOf(const Place& p) const
+{
+    const auto n = std::size_t(p.length & ~kWide);
+    if (p.length & kWide)
+        return hashUnits(reinterpret_cast<const char16_t*>(bytes(p)), n);
+    return hashUnits(reinterpret_cast<const unsigned char*>(bytes(p)), n);
+}
+
+// Twice the slots, every text placed again.
 void TextPool::grow()
 {
     std::vector<std::uint32_t> table(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
     const std::size_t mask = table.size() - 1;
-    for (std::uint32_t id = 1; id <= m_starts.size(); ++id) {
-        std::size_t i = qHash(text(id)) & mask;
+    for (std::uint32_t id = 1; id <= m_places.size(); ++id) {
+        std::size_t i = hashOf(m_places[id - 1]) & mask;
         while (table[i] != 0)
             i = (i + 1) & mask;
         table[i] = id;
@@ -144,37 +195,46 @@ void TextPool::grow()
     m_slots.swap(table);
 }
 
-const char16_t* TextPool::storeChars(QStringView text)
+TextPool::Place TextPool::store(QStringView text, bool wide)
 {
-    // Blocks of 64 K characters; a longer text gets a block of its own.
-    constexpr std::size_t kBlock = 65536;
     const auto n = std::size_t(text.size());
-    if (n > kBlock / 4) {
-        auto own = std::make_unique<char16_t[]>(n);
-        std::memcpy(own.get(), text.utf16(), n * sizeof(char16_t));
-        const char16_t* p = own.get();
-        // Kept before the current block so that the block stays last.
-        m_blocks.insert(m_blocks.end() - (m_blocks.empty() ? 0 : 1), std::move(own));
-        return p;
+    const std::size_t size = wide ? 2 * n : n;
+    if (m_blocks.size() >= (std::size_t(1) << (32 - kOffsetBits)) - 1 || n >= kWide)
+        throw LibError::overflow();
+    // A long text gets a block of its own; the others share the current
+    // block, a wide one starting on an even byte.
+    const auto copy = [&](char* to) {
+        if (wide) {
+            std::memcpy(to, text.utf16(), size);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                to[i] = char(text[qsizetype(i)].unicode());
+        }
+    };
+    const std::uint32_t length = std::uint32_t(n) | (wide ? kWide : 0);
+    if (size > kBlock / 4) {
+        // The blocks are filled with the text at once: no need to clear them.
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        copy(m_blocks.back().get());
+        return {std::uint32_t((m_blocks.size() - 1) << kOffsetBits), length};
     }
-    if (m_blocks.empty() || m_used + n > m_size) {
-        m_blocks.push_back(std::make_unique<char16_t[]>(kBlock));
-        m_used = 0;
-        m_size = kBlock;
+    std::size_t at = m_used + (wide ? (m_used & 1) : 0);
+    if (at + size > kBlock) {
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
+        m_current = m_blocks.size() - 1;
+        at = 0;
     }
-    char16_t* p = m_blocks.back().get() + m_used;
-    std::memcpy(p, text.utf16(), n * sizeof(char16_t));
-    m_used += n;
-    return p;
+    copy(m_blocks[m_current].get() + at);
+    m_used = at + size;
+    return {std::uint32_t((m_current << kOffsetBits) | at), length};
 }
 
 void TextPool::clear()
 {
     m_blocks.clear();
-    m_used = 0;
-    m_size = 0;
-    std::vector<const char16_t*>().swap(m_starts);
-    std::vector<std::uint32_t>().swap(m_lengths);
+    m_current = 0;
+    m_used = kBlock;
+    std::deque<Place>().swap(m_places);
     std::vector<std::uint32_t>().swap(m_slots);
 }
 

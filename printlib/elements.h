@@ -320,25 +320,41 @@ std::size_t lookHash(const clsLabelExAttributes& a);
 // Captions kept once each: a number stands for a text, equal texts get the
 // same number, and the characters lie in large blocks, so a caption costs
 // nothing when it repeats (codes, units, amounts) and its characters when
-// it does not. Number 0 is the empty text.
+// it does not: one byte each when every character has a code below 256, two
+// otherwise, and eight bytes of place and length beside. Number 0 is the
+// empty text.
 class TextPool {
 public:
     std::uint32_t intern(QStringView text);
-    QStringView text(std::uint32_t id) const
-    {
-        return id == 0 ? QStringView() : QStringView(m_starts[id - 1], qsizetype(m_lengths[id - 1]));
-    }
+    QString text(std::uint32_t id) const;
+    std::size_t size() const { return m_places.size(); }
     void clear();
 
 private:
-    const char16_t* storeChars(QStringView text);
+    // Where a text lies: block and offset packed as (block << kOffsetBits) |
+    // offset, its length in characters, and whether it is held in two bytes
+    // a character (kWide).
+    struct Place {
+        std::uint32_t at;
+        std::uint32_t length;
+    };
+    static constexpr std::uint32_t kWide = 0x80000000u;
+    static constexpr int kOffsetBits = 20;
+    static constexpr std::size_t kBlock = std::size_t(1) << kOffsetBits;
+
+    const char* bytes(const Place& p) const
+    {
+        return m_blocks[p.at >> kOffsetBits].get() + (p.at & (kBlock - 1));
+    }
+    bool equal(const Place& p, QStringView text) const;
+    std::size_t hashOf(const Place& p) const;
+    Place store(QStringView text, bool wide);
     void grow();
 
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
-    std::size_t m_used = 0;
-    std::size_t m_size = 0;
-    std::vector<const char16_t*> m_starts;
-    std::vector<std::uint32_t> m_lengths;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_current = 0;   // the block new short texts go to
+    std::size_t m_used = kBlock; // its bytes used: full until there is one
+    std::deque<Place> m_places;
     std::vector<std::uint32_t> m_slots; // open addressing: id, 0 = free
 };
 
@@ -387,7 +403,7 @@ public:
         if (r.look == kLive)
             return *m_live.find(Index)->second;
         T e = *m_looks[r.look];
-        e.Caption = m_text.text(r.caption).toString();
+        e.Caption = m_text.text(r.caption);
         e.Top = r.Top;
         e.Bottom = r.Bottom;
         return e;

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -258,20 +259,17 @@ private:
 };
 
 // The list's body rows as the document keeps them: each row its kind and
-// the numbers of its texts and amounts, 25 bytes whatever it shows. Where a
-// row stands follows from the kinds of the rows before it on its page; its
-// cells (the cuts, the fitted sizes) are worked out only when a page that
-// holds it is drawn.
+// the numbers of its texts and amounts, written one after the other in as
+// few bytes as each number needs (a year's item row takes about ten). Where
+// a row stands follows from the kinds of the rows before it on its page;
+// its cells (the cuts, the fitted sizes) are worked out only when a page
+// that holds it is drawn.
 class ListRows : public printlib::clsRowSource {
 public:
     explicit ListRows(const ItemListColumns& columns) : m_columns(columns) {}
 
-    void reserve(std::size_t rows)
-    {
-        m_kinds.reserve(rows);
-        m_cells.reserve(rows);
-    }
-    std::uint32_t count() const { return std::uint32_t(m_kinds.size()); }
+    void reserve(std::size_t rows) { m_marks.reserve(rows / kMarkEvery + 1); }
+    std::uint32_t count() const { return m_count; }
 
     void addEpisode(const ListedEpisode& e)
     {
@@ -293,20 +291,49 @@ public:
     void labelsOf(std::uint32_t first, std::uint32_t end,
                   std::vector<printlib::clsLabelAttributes>& out) const override
     {
+        end = std::min(end, count());
+        if (first >= end)
+            return;
+        // From the mark at or before the first row, read on to it.
+        std::uint32_t at = m_marks[first / kMarkEvery];
+        Cells cells{};
+        for (std::uint32_t r = first - first % kMarkEvery; r < first; ++r)
+            read(at, cells);
         float place = kFirstRowY;
-        for (std::uint32_t r = first; r < end && r < count(); ++r) {
-            const RowKind kind = m_kinds[r];
+        for (std::uint32_t r = first; r < end; ++r) {
+            const RowKind kind = read(at, cells);
             const float y = place + gapBefore(kind);
-            draw(kind, m_cells[r], y, out);
+            draw(kind, cells, y, out);
             place += gapBefore(kind) + advance(kind);
         }
     }
 
 private:
     static constexpr std::uint32_t kNoUnit = 0xFFFFFFFFu;
+    // Where every so many rows begin is kept, so a page's rows are found
+    // without reading the rows before them.
+    static constexpr std::uint32_t kMarkEvery = 64;
+    // The bytes lie in chunks; a row never crosses from one into the next,
+    // so a row's place is its chunk and offset packed as (chunk << 16) |
+    // offset.
+    static constexpr int kChunkBits = 16;
+    static constexpr std::size_t kChunk = std::size_t(1) << kChunkBits;
+    static constexpr std::size_t kLongestRow = 1 + 6 * 5;
+
     struct Cells {
         std::uint32_t c[6];
     };
+
+    static int cellsOf(RowKind kind)
+    {
+        switch (kind) {
+        case RowKind::Episode: return 5;
+        case RowKind::Item: return 6;
+        case RowKind::Surgery:
+        case RowKind::Totals: break;
+        }
+        return 2;
+    }
 
     std::uint32_t text(const QString& t) { return m_texts.intern(t); }
     std::uint32_t amount(const QVariant& v)
@@ -315,12 +342,52 @@ private:
     }
     void add(RowKind kind, std::initializer_list<std::uint32_t> cells)
     {
-        Cells c{};
-        std::copy(cells.begin(), cells.end(), c.c);
-        m_kinds.push_back(kind);
-        m_cells.push_back(c);
+        if (m_used + kLongestRow > kChunk) {
+            m_chunks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunk));
+            m_used = 0;
+        }
+        if (m_count % kMarkEvery == 0)
+            m_marks.push_back(std::uint32_t(((m_chunks.size() - 1) << kChunkBits) | m_used));
+        std::uint8_t* to = m_chunks.back().get() + m_used;
+        std::uint8_t* const from = to;
+        *to++ = std::uint8_t(kind);
+        for (std::uint32_t c : cells) {
+            // One more than the number, so that "no unit" (all ones) is 0;
+            // seven bits a byte, the high bit telling another follows.
+            std::uint32_t v = c + 1;
+            while (v >= 0x80) {
+                *to++ = std::uint8_t(v | 0x80);
+                v >>= 7;
+            }
+            *to++ = std::uint8_t(v);
+        }
+        m_used += std::size_t(to - from);
+        ++m_count;
     }
-    QString textOf(std::uint32_t id) const { return m_texts.text(id).toString(); }
+    // The row at `at`, which then stands on the next row.
+    RowKind read(std::uint32_t& at, Cells& cells) const
+    {
+        const std::uint8_t* chunk = m_chunks[at >> kChunkBits].get();
+        std::size_t i = at & (kChunk - 1);
+        const auto kind = RowKind(chunk[i++]);
+        const int n = cellsOf(kind);
+        for (int k = 0; k < n; ++k) {
+            std::uint32_t v = 0;
+            for (int shift = 0;; shift += 7) {
+                const std::uint8_t b = chunk[i++];
+                v |= std::uint32_t(b & 0x7f) << shift;
+                if (!(b & 0x80))
+                    break;
+            }
+            cells.c[k] = v - 1;
+        }
+        // The next row lies in the next chunk when this one had no room
+        // left for a row of any kind.
+        at = i + kLongestRow > kChunk ? std::uint32_t(((at >> kChunkBits) + 1) << kChunkBits)
+                                      : std::uint32_t((at & ~std::uint32_t(kChunk - 1)) | i);
+        return kind;
+    }
+    QString textOf(std::uint32_t id) const { return m_texts.text(id); }
     QString moneyOf(std::uint32_t id) const
     {
         return id == AmountPool::kNone ? QString() : moneyText(m_amounts.value(id));
@@ -370,8 +437,10 @@ private:
     }
 
     const ItemListColumns m_columns;
-    std::vector<RowKind> m_kinds;
-    std::vector<Cells> m_cells;
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_chunks;
+    std::size_t m_used = kChunk; // bytes used of the last chunk: full until there is one
+    std::vector<std::uint32_t> m_marks;
+    std::uint32_t m_count = 0;
     printlib::TextPool m_texts;
     AmountPool m_amounts;
 };

@@ -83,3 +83,42 @@ TEST_F(PrintCoreTest, repeats_store_their_values_with_the_documented_substitutio
     EXPECT_EQ(job().ElementQueue().Count(), 0);
     EXPECT_THROW(rp.Item(5), LibError);
 }
+
+// Texts are held in one byte a character when they can be: a text whose
+// characters share their low bytes with a one-byte text ("ő" is U+0151,
+// "Q" 0x51), a text of two-byte characters placed after an odd number of
+// bytes, and one longer than a block share of its own all come back as
+// they went in, under numbers of their own.
+TEST(TextPoolTest, every_text_comes_back_as_given_and_equal_texts_share_a_number)
+{
+    const QString longText = QString(300000, QChar(u'ű')) + QStringLiteral("vége");
+    const QString cases[] = {
+        QStringLiteral("Q"),     QStringLiteral("ő"),      QStringLiteral("Gyógyszer tétel 1"),
+        QStringLiteral("abc"),   QStringLiteral("Műtét ő"), QStringLiteral("Műtét Q"),
+        QStringLiteral("Műtét"), longText,                  QStringLiteral("árvíztűrő tükörfúrógép"),
+    };
+    TextPool pool;
+    EXPECT_EQ(pool.intern(QString()), 0u);
+    EXPECT_EQ(pool.text(0), QString());
+    std::vector<std::uint32_t> ids;
+    for (const QString& text : cases)
+        ids.push_back(pool.intern(text));
+    // Enough texts to fill several blocks, odd lengths between the wide ones.
+    std::vector<std::pair<std::uint32_t, QString>> many;
+    for (int i = 0; i < 200000; ++i) {
+        const QString text = i % 3 == 0 ? QStringLiteral("tűő %1").arg(i) : QStringLiteral("tétel %1x").arg(i);
+        many.emplace_back(pool.intern(text), text);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pool.text(ids[i]), cases[i]);
+        EXPECT_EQ(pool.intern(QString(cases[i])), ids[i]);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(ids[i], ids[j]);
+    }
+    for (const auto& [id, text] : many) {
+        ASSERT_EQ(pool.text(id), text);
+        ASSERT_EQ(pool.intern(text), id);
+    }
+    EXPECT_EQ(pool.size(), std::size(cases) + many.size());
+}
