@@ -455,15 +455,24 @@ void EpisodeStore::bookEntryItemsToSlotRows(const QString& azonosito, const std:
 
 std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& changes)
 {
-    std::array<qint64, kSlotCount> rows = changes.slotRows;
-    const QString id = QString::number(changes.azonosito);
     // Nothing changed: only items whose copies of their surgeries'
     // durations went stale (another program changed a surgery) are written.
-    if (changes.isEmpty() && !(m_surgeries && entry::itemDurationsDiffer(*m_db, id)))
-        return rows;
+    if (changes.isEmpty() && !(m_surgeries && entry::itemDurationsDiffer(*m_db, QString::number(changes.azonosito))))
+        return changes.slotRows;
     Database::Transaction tx(*m_db);
-    if (!episodeExists(changes.azonosito))
-        throw SaveError(QStringLiteral("Nincs ilyen azonosítójú felvett adat: %1").arg(id));
+    // The episode the walk shows under the identifier.
+    const std::optional<EpisodeOnShow> stored = storedEpisode(*m_db, changes.azonosito);
+    if (!stored)
+        throw SaveError(QStringLiteral("Nincs ilyen azonosítójú felvett adat: %1").arg(changes.azonosito));
+    const auto rows = writeChanges(*stored, changes);
+    tx.commit();
+    return rows;
+}
+
+std::array<qint64, kSlotCount> EpisodeStore::writeChanges(const EpisodeOnShow& episode, const EpisodeChanges& changes)
+{
+    std::array<qint64, kSlotCount> rows = changes.slotRows;
+    const QString id = QString::number(changes.azonosito);
     if (!changes.fields.isEmpty()) {
         QStringList sets;
         QVariantList values;
@@ -471,9 +480,17 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
             sets << QStringLiteral("\"%1\" = ?").arg(column);
             values << value;
         }
-        values << changes.azonosito;
-        m_db->exec(QStringLiteral("update alap set %1 where Azonosito = ?").arg(sets.join(QStringLiteral(", "))),
+        // Only the episode's own row: another program may have stored
+        // another patient's row under the same identifier.
+        const auto orNull = [](const QString& text) { return text.isNull() ? QVariant() : QVariant(text); };
+        values << episode.rowid << changes.azonosito << orNull(episode.registerNumber)
+               << orNull(episode.admissionDate) << orNull(episode.admissionTime);
+        m_db->exec(QStringLiteral("update alap set %1 where rowid = ? and Azonosito = ? and T_szam is ?"
+                                  " and Fdat is ? and Fido is ?")
+                       .arg(sets.join(QStringLiteral(", "))),
                    values);
+        if (sqlite3_changes(m_db->handle()) != 1)
+            throw SaveError(QStringLiteral("Nincs ilyen azonosítójú felvett adat: %1").arg(id));
     }
     // Rows no slot changed keep their row ids, and every row keeps the
     // columns the slots do not show (`Mmegnevezés`, `AzonB`).
@@ -523,7 +540,6 @@ std::array<qint64, kSlotCount> EpisodeStore::modify(const EpisodeChanges& change
     // whoever changed a surgery since the copies were written.
     if (m_surgeries)
         entry::copySurgeryDurationsToItems(*m_db, id);
-    tx.commit();
     return rows;
 }
 
@@ -614,7 +630,7 @@ std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(Episode
     Database::Transaction tx(*m_db);
     if (!stillOnShow(*m_db, onShow))
         return std::nullopt;
-    const auto rows = modify(changes);
+    const auto rows = writeChanges(onShow, changes);
     tx.commit();
     // What identifies the episode on show follows what the clerk wrote.
     for (const auto& [column, value] : changes.fields) {

@@ -292,6 +292,9 @@ public:
     // take their surgeries' durations as now stored, in the same
     // transaction; with nothing changed, that alone is written, and only
     // when an item's copy differs.
+    // The header is written to one row: the episode stored first under the
+    // identifier (the one the walk shows), never to another row stored
+    // under the same identifier.
     // Throws SaveError when the episode is not stored and DbError when a
     // write fails; nothing is changed then.
     std::array<qint64, kSlotCount> modify(const EpisodeChanges& changes);
@@ -316,9 +319,10 @@ public:
     }
     // modify(), only while the episode stored under the identifier is still
     // the one on show (stillOnShow), checked in the same transaction; none,
-    // with nothing written, when it is not. Changes without a write only
-    // check. The register number and the admission written become the
-    // ones on show.
+    // with nothing written, when it is not. The header is written to the
+    // row on show alone, whatever else another program stored under the
+    // identifier. Changes without a write only check. The register number
+    // and the admission written become the ones on show.
     std::optional<std::array<qint64, kSlotCount>> modifyOnShow(EpisodeOnShow& onShow, const EpisodeChanges& changes);
 
     std::optional<EpisodeRow> load(qint64 azonosito) const;
@@ -348,6 +352,9 @@ private:
     // The last identifier set to `azonosito` when that is higher; never
     // moved back, as a lower one would hand out issued identifiers again.
     void raiseLastIdentifier(qint64 azonosito);
+    // The changes written inside the caller's transaction, the header to
+    // `episode`'s row only (its row id and identity as it was shown).
+    std::array<qint64, kSlotCount> writeChanges(const EpisodeOnShow& episode, const EpisodeChanges& changes);
     // The entry's items added in a slot whose row the save stored are
     // booked to that row's place.
     void bookEntryItemsToSlotRows(const QString& azonosito, const std::array<qint64, kSlotCount>& slotRows,

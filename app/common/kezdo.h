@@ -571,6 +571,9 @@ public:
     // gone when the episode is no longer the one on show, refused (after
     // `refusedFirstLine`) when the store refuses it.
     gate::Outcome writeShownModification(const episode::EpisodeForm& form, const QString& refusedFirstLine);
+    // The look of a modification before its question: the entered data
+    // writable (one wait), the episode on show still the one stored.
+    std::optional<gate::Outcome> modificationRefusedBeforeAsking();
     // Loading, review, find by register number.
     void olvasdata3t();
     void showEpisodeHeader(const episode::EpisodeRow& r);

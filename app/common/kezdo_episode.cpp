@@ -982,6 +982,9 @@ void kezdo::SSCommand1_Click()
     NewEpisode added;
     gate::Step save = newEpisodeStep(form, surgeries, added, kEpisodeNotStored);
     save.storeLook = std::exchange(save.look, [&]() -> std::optional<gate::Outcome> {
+        // Nothing is asked of a save the files refuse already: a file
+        // another program holds is waited for once, here, and refused.
+        checkSaveWritable(*this);
         if (const std::optional<Refusal> refusal = saveRefusalBeforeQuestion(form, SaveButton::Felvitel))
             return gate::Outcome::refused({refusal->message.text, refusal->message.title, refusal->message.style});
         return std::nullopt;
@@ -1098,6 +1101,8 @@ void kezdo::SSCommand30_Click()
     gate::Step modify;
     modify.failed = notChanged;
     modify.look = [&]() -> std::optional<gate::Outcome> {
+        if (std::optional<gate::Outcome> refused = modificationRefusedBeforeAsking())
+            return refused;
         if (const std::optional<Refusal> refusal = saveRefusalBeforeQuestion(form, SaveButton::Modosit))
             return gate::Outcome::refused({refusal->message.text, refusal->message.title, refusal->message.style});
         return std::nullopt;
@@ -1113,6 +1118,18 @@ void kezdo::SSCommand30_Click()
     modify.afterCommit = [this] { Data6->refresh(); };
     if (gate::run(*enteredData(), modify).done())
         showStoredForms();
+}
+
+std::optional<gate::Outcome> kezdo::modificationRefusedBeforeAsking()
+{
+    // Nothing is asked of a modification that cannot be written: a file
+    // another program holds is waited for once, here, and an episode that
+    // another program deleted or replaced since it was loaded is refused.
+    enteredData()->checkWritable();
+    const std::optional<EpisodeOnShow> onShow = session.episodeOnShow();
+    if (onShow && !stillOnShow(*enteredData(), onShow))
+        return gate::Outcome::gone({kModifiedEpisodeGone, QStringLiteral("Hiba"), platform::Critical});
+    return std::nullopt;
 }
 
 gate::Outcome kezdo::writeShownModification(const EpisodeForm& form, const QString& refusedFirstLine)

@@ -377,6 +377,15 @@ void WardMain::SSCommand1_Click()
     save.look = [&]() -> std::optional<gate::Outcome> {
         auto& alap = w.Data3->recordset();
         state.episodeOnShow = alap.recordCount() > 0 && alap.hasCurrent();
+        // Nothing is asked of a save the files refuse already (a file
+        // another program holds is waited for once, here), nor of a
+        // modification of an episode another program deleted or replaced
+        // since it was loaded.
+        if (state.modifyFlag)
+            return w.modificationRefusedBeforeAsking();
+        w.enteredData()->checkWritable();
+        if (form.mode == episode::Mode::Processing && w.convertedData())
+            w.convertedData()->checkWritable();
         return std::nullopt;
     };
     save.ask = [&] {

@@ -526,9 +526,12 @@ void attekintform::trl_Click()
     step.look = [&]() -> std::optional<gate::Outcome> {
         shown = rs.shownRow();
         id = shown.value(rs.fieldIndex(QStringLiteral("Azonosito"))).toString();
-        // Nothing is asked about a row that cannot be read: the look throws
-        // for a file another program holds, after the click's one wait.
-        (void)rs.storedAsShown(shown);
+        // Nothing is asked about a row that cannot be read (the look throws
+        // for a file another program holds, after the click's one wait), nor
+        // about one another program deleted or changed meanwhile: that is
+        // refused as the delete would refuse it.
+        if (!rs.storedAsShown(shown))
+            throw platform::db::DbError::rowGone(m_db->path());
         return std::nullopt;
     };
     step.ask = [this] {
@@ -541,6 +544,11 @@ void attekintform::trl_Click()
     // The episode goes with its items and surgeries, or nothing goes.
     step.write = [&] {
         rs.deleteCurrent(shown);
+        // Items and surgeries name their episode by its identifier alone:
+        // while another episode is still stored under it (another program
+        // stored another patient there), they may be that episode's, and stay.
+        if (m_db->scalar(QStringLiteral("select count(*) from alap where Azonosito = ?"), {id}).toLongLong() > 0)
+            return gate::Outcome::stored();
         m_db->exec(QStringLiteral("delete from Ráfkódok where Azonosito = ?"), {id});
         if (Data3)
             m_db->exec(QStringLiteral("delete from műtétek where Azonosito = ?"), {id});

@@ -421,8 +421,11 @@ void Database::checkWritable()
         return;
     // The exclusive lock is what a commit takes: a reader of another
     // program's keeps it out as a writer does.
+    const quint64 changes = m_changes;
     exec(QStringLiteral("BEGIN EXCLUSIVE"));
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Taking the lock and letting it go wrote nothing.
+    m_changes = changes;
 }
 
 bool Database::readableNow()

@@ -180,13 +180,14 @@ TEST_F(LockedSave, aLockLongerThanTheTimeoutRefusesTheSaveAndKeepsTheForm)
     kezdo& w = *window;
     boxes->answer(MsgResult::Yes);
     w.SSCommand1->click();
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[1].text,
+    // Refused once the file was waited for, before anything is asked.
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text,
               "Az adatfelvitel nem sikerült, semmi nem került tárolásra!\n"
               "A(z) madatok.mdb adatbázisfájlt egy másik program használja, a művelet nem hajtható végre. "
               "Próbálja meg újra később!");
-    EXPECT_EQ(boxes.shown()[1].title, "Hiba");
-    EXPECT_EQ(boxes.shown()[1].icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(boxes.shown()[0].title, "Hiba");
+    EXPECT_EQ(boxes.shown()[0].icon, platform::MsgIcon::Critical);
     EXPECT_FALSE(programEndRequested());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.SSFrame1->isVisible());

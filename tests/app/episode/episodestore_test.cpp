@@ -221,6 +221,57 @@ TEST_F(EpisodeStoreTest, modifyRewritesTheEpisodeOfItsIdentifierAndKeepsSurgerie
     EXPECT_FALSE(store.load(9));
 }
 
+// Another program stored another patient's row under the identifier of the
+// episode on show, beside it: a modification writes the row on show and no
+// other, whichever way it is called.
+TEST_F(EpisodeStoreTest, aModificationWritesOnlyTheRowOnShowUnderAnIdentifierTwoRowsShare)
+{
+    using Modify = std::function<bool(EpisodeStore&, EpisodeOnShow&, const EpisodeChanges&)>;
+    const struct {
+        const char* name;
+        Modify modify;
+    } roads[] = {
+        {"modifyOnShow",
+         [](EpisodeStore& store, EpisodeOnShow& onShow, const EpisodeChanges& c) {
+             return store.modifyOnShow(onShow, c).has_value();
+         }},
+        {"modify", [](EpisodeStore& store, EpisodeOnShow&, const EpisodeChanges& c) {
+             store.modify(c);
+             return true;
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        entered()->exec("delete from alap");
+        EpisodeStore store(entered(), converted());
+        store.saveNew(rowFromForm(manualForm("3")), {}, std::nullopt, {}, 3);
+        std::optional<EpisodeOnShow> onShow = storedEpisode(*entered(), 3);
+        ASSERT_TRUE(onShow);
+        entered()->exec("insert into alap (Azonosito, T_szam, Taj, Fdat, Fido, Tsor) values "
+                        "(3, '799999991', '111111110', '2005.04.20.', '08:00:00', '7')");
+        const qint64 other = entered()->scalar("select max(rowid) from alap").toLongLong();
+
+        LoadedEpisode loaded;
+        loaded.form = manualForm("3");
+        loaded.form.mode = Mode::Review;
+        loaded.form.codes = {};
+        loaded.form.durations.fill(kEmptyTime);
+        EpisodeForm edited = loaded.form;
+        edited.sequence = "5";
+        edited.taj = "000000000";
+        ASSERT_TRUE(road.modify(store, *onShow, store.changesSinceLoad(loaded, edited)));
+
+        const auto column = [&](const char* name, qint64 rowid) {
+            return entered()->scalar(QString("select %1 from alap where rowid = ?").arg(name), {rowid}).toString();
+        };
+        EXPECT_EQ(column("Tsor", onShow->rowid), "5");
+        EXPECT_EQ(column("Taj", onShow->rowid), "000000000");
+        EXPECT_EQ(column("Tsor", other), "7");
+        EXPECT_EQ(column("Taj", other), "111111110");
+        EXPECT_EQ(column("T_szam", other), "799999991");
+    }
+}
+
 // An entry's items and what another program does to the file meanwhile.
 class EntryItemsTest : public EpisodeStoreTest {
 protected:

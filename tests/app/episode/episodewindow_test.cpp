@@ -489,13 +489,14 @@ TEST_F(Review, modifyRewritesTheShownEpisodeAndItsSurgeries)
     EXPECT_EQ(entered()->scalar("select Mido from műtétek where Mkod = '55555'").toString(), "02:30:00");
     EXPECT_EQ(count("select count(*) from alap"), 3);
 
-    // The shown episode was deleted meanwhile: refused, nothing written.
+    // The shown episode was deleted meanwhile: refused before anything is
+    // asked, nothing written.
     boxes->clear();
     entered()->exec("delete from alap where Azonosito = 2");
     boxes->answer(MsgResult::Yes);
     w.SSCommand30->click();
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown()[1].icon, MsgIcon::Critical);
+    ASSERT_EQ(boxes.texts(), QStringList{"A módosítandó adatlap nincs felvéve! Nem lehet módosítani!"});
+    EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Critical);
     EXPECT_EQ(count("select count(*) from alap"), 2);
     EXPECT_EQ(stored(1, "Taj").toString(), "123456788");
 }

@@ -492,11 +492,12 @@ void OverviewTest::expectDeleteGoesOnlyForTheEpisodeShown()
         platform::setMsgBoxService(&boxes.service());
         QApplication::processEvents();
 
-        ASSERT_EQ(service.shown().size(), 2) << service.texts().join(u'|').toStdString();
-        EXPECT_EQ(service.shown()[1].text,
+        // A row already gone before the click is refused without a question.
+        ASSERT_EQ(service.shown().size(), c.whileAsked ? 2 : 1) << service.texts().join(u'|').toStdString();
+        EXPECT_EQ(service.shown().last().text,
                   "Nem sikerült a törlés, semmi sem törlődött!\nA kijelölt sort közben egy másik program törölte "
                   "vagy átírta a(z) " + program().enteredDataFile + " adatbázisfájlban, már nem az, amit a lista mutat.");
-        EXPECT_EQ(service.shown()[1].icon, MsgIcon::Critical);
+        EXPECT_EQ(service.shown().last().icon, MsgIcon::Critical);
         const int kept = c.anotherEpisodeUnderTheKey ? 1 : 0;
         EXPECT_EQ(count("select count(*) from alap"), 1 + kept);
         EXPECT_EQ(count("select count(*) from Ráfkódok where Azonosito = '11'"), kept);

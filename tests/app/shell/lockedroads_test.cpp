@@ -83,7 +83,7 @@ TEST_F(ShellTest, every_road_of_the_review_waits_for_a_held_file_once_and_refuse
     const std::vector<Road> roads = {
         {"Módosít / Módosítás", false, true,
          [](kezdo& w) { w.Text4->setText(QStringLiteral("111111110")); },
-         [](kezdo& w) { (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click(); }, true},
+         [](kezdo& w) { (w.ward ? w.SSCommand1.get() : w.SSCommand30.get())->click(); }},
         {"Törlés a tételekből", false, true, [](kezdo& w) { w.DBGrid1->selectRow(1); },
          [](kezdo& w) { w.SSCommand24->click(); }},
         // Between the press and the release of the click the grid reads the

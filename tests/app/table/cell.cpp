@@ -37,8 +37,12 @@ const char* moveName(Move move)
         return "takes_the_identifier";
     case Move::HoldFile:
         return "holds_the_file";
+    case Move::AnotherPatientBeside:
+        return "stores_another_patient_beside_it_under_the_identifier";
     case Move::SameRegisterAgain:
         return "stores_the_register_number_again_under_its_identifier_and_row";
+    case Move::SameRegisterAgainSameDay:
+        return "stores_the_register_number_again_the_same_day_at_another_time";
     case Move::LowerLast:
         return "lowers_the_last_identifier";
     }
@@ -205,7 +209,7 @@ QStringList Cell::printed() const
 QStringList identityColumns(const QString& table)
 {
     if (table == QStringLiteral("alap"))
-        return {QStringLiteral("Azonosito"), QStringLiteral("T_szam"), QStringLiteral("Fdat")};
+        return {QStringLiteral("Azonosito"), QStringLiteral("T_szam"), QStringLiteral("Fdat"), QStringLiteral("Fido")};
     if (table == QStringLiteral("Ráfkódok"))
         return {QStringLiteral("Azonosito"), QStringLiteral("Rkod")};
     if (table == QStringLiteral("műtétek"))
@@ -242,7 +246,8 @@ QString otherValue(const QString& column)
 {
     static const QMap<QString, QString> values = {
         {QStringLiteral("Azonosito"), QStringLiteral("9")},   {QStringLiteral("T_szam"), QStringLiteral("799999999")},
-        {QStringLiteral("Fdat"), QStringLiteral("2005.04.20.")}, {QStringLiteral("Taj"), QStringLiteral("111111110")},
+        {QStringLiteral("Fdat"), QStringLiteral("2005.04.20.")}, {QStringLiteral("Fido"), QStringLiteral("23:45:00")},
+        {QStringLiteral("Taj"), QStringLiteral("111111110")},
         {QStringLiteral("Rkod"), QStringLiteral("Z9")},       {QStringLiteral("Mkod"), QStringLiteral("99999")},
         {QStringLiteral("Torzsszam"), QStringLiteral("799999999")},
         {QStringLiteral("Felv_dat"), QStringLiteral("2005.04.20")},
@@ -322,6 +327,14 @@ void applyMove(Cell& cell, Move move)
                   {s.identifier});
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("88888"));
         break;
+    case Move::AnotherPatientBeside:
+        other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido,"
+                                 " Okod, Tdat, Tido, Ojele, Vjel, Manuális)"
+                                 " values (?, '1234', 'E', '799999992', '111111110', '4', '2005.04.20.', '07:15:00',"
+                                 " '0111', '2005.04.22.', '11:00:00', '0', 0, 1)"),
+                  {s.identifier});
+        addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("44444"));
+        break;
     case Move::AddItemOrSurgery:
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("77777"));
         break;
@@ -334,7 +347,8 @@ void applyMove(Cell& cell, Move move)
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("66666"));
         other.run(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = max(UTOLSO, cast(? as integer))"), {s.identifier});
         break;
-    case Move::SameRegisterAgain: {
+    case Move::SameRegisterAgain:
+    case Move::SameRegisterAgainSameDay: {
         const QStringList columns = other.run(QStringLiteral("select name from pragma_table_info('alap')"));
         QStringList quotedColumns;
         for (const QString& c : columns)
@@ -343,8 +357,11 @@ void applyMove(Cell& cell, Move move)
         const QString rowid = other.run(QStringLiteral("select rowid from alap where Azonosito = ?"), {s.identifier})
                                   .value(0);
         deleteEpisode(other, s.identifier, surgical);
-        other.run(QStringLiteral("update kept set Taj = '111111110', Okod = '0111', Fdat = '2005.08.20.',"
-                                 " Fido = '09:30:00', Tdat = '2005.08.25.'"));
+        if (move == Move::SameRegisterAgain)
+            other.run(QStringLiteral("update kept set Taj = '111111110', Okod = '0111', Fdat = '2005.08.20.',"
+                                     " Fido = '09:30:00', Tdat = '2005.08.25.'"));
+        else // the same day, readmitted in the afternoon
+            other.run(QStringLiteral("update kept set Taj = '111111110', Okod = '0111', Fido = '15:20:00'"));
         other.run(QStringLiteral("insert into alap (rowid, %1) select ?, %1 from kept").arg(quotedColumns.join(u',')),
                   {rowid});
         other.run(QStringLiteral("drop table kept"));

@@ -32,9 +32,15 @@ enum class Move {
     AddItemOrSurgery,    // to the episode on show
     TakeIdentifier,      // another entry's episode stored under the identifier of the open entry
     HoldFile,            // the file the step writes held whole (BEGIN EXCLUSIVE)
+    // Another patient's episode stored under the identifier of the episode
+    // on show, beside it (its own row and register number), with an item
+    // and a surgery.
+    AnotherPatientBeside,
     // The episode on show deleted and its register number stored again under
     // the same identifier and row id, with another admission: another episode.
     SameRegisterAgain,
+    // The same, admitted the same day at another time.
+    SameRegisterAgainSameDay,
     LowerLast,           // the administrator sets the last identifier issued back by one
 };
 const char* moveName(Move move);

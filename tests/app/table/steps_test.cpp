@@ -114,8 +114,10 @@ bool episodeStillShown(Cell& c, Expected& e, const Row& episode)
     return true;
 }
 
-const std::vector<Move> kEpisodeMoves = {Move::ChangeField,      Move::Delete,           Move::DeleteAndReuseRowid,
-                                         Move::AnotherPatient,   Move::SameRegisterAgain, Move::AddItemOrSurgery,
+const std::vector<Move> kEpisodeMoves = {Move::ChangeField,          Move::Delete,
+                                         Move::DeleteAndReuseRowid,  Move::AnotherPatient,
+                                         Move::AnotherPatientBeside, Move::SameRegisterAgain,
+                                         Move::SameRegisterAgainSameDay, Move::AddItemOrSurgery,
                                          Move::HoldFile};
 
 // The review ("Tételesen") on episode 1.
@@ -454,10 +456,14 @@ void institution(Cell& c)
                QString(), entered(c)};
 }
 
-// An episode deleted with its surgeries and items.
+// An episode deleted with its surgeries and items. These name their
+// episode by its identifier alone: while another episode stays stored under
+// it, they may be that episode's, and stay.
 void eraseEpisode(Cell& c, Expected& e, const QString& id)
 {
     e.erase(key(c, QStringLiteral("alap")), c.shown.rowid);
+    if (e.find(key(c, QStringLiteral("alap")), {{QStringLiteral("Azonosito"), id}}))
+        return;
     e.eraseWhere(key(c, QStringLiteral("Ráfkódok")), QStringLiteral("Azonosito"), quoted(id));
     if (!c.ward())
         e.eraseWhere(key(c, QStringLiteral("műtétek")), QStringLiteral("Azonosito"), quoted(id));
