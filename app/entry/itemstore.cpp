@@ -204,7 +204,7 @@ AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& akt
                 hibajel = maskell(slotView, k);
                 if (hibajel) {
                     refusedAs = AddOutcome::SlotRefused;
-                    return gate::Outcome::declined();
+                    return gate::Outcome::refused({kIncompleteSurgeryDate, QStringLiteral("Hiba"), platform::Critical});
                 }
             }
         }
@@ -292,7 +292,9 @@ AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& akt
             items->recordset().moveLast();
         });
     if (!outcome.done()) {
-        const AddOutcome why = outcome.kind == gate::Outcome::Kind::Declined ? refusedAs
+        // The look and the questions name why they stopped the add; the
+        // write's refusals and the engine's failure are the gate's.
+        const AddOutcome why = refusedAs != AddOutcome::Refused         ? refusedAs
                                : outcome.kind == gate::Outcome::Kind::Failed ? AddOutcome::Failed
                                                                              : AddOutcome::Refused;
         return {why, outcome.told};
