@@ -298,6 +298,13 @@ bool placeAsPair(platform::FileSetJournal& journal, First& first, Second& second
     return placed;
 }
 
+// Another copy of either program exports into a folder this export writes.
+void tellBusy()
+{
+    tell(QStringLiteral("Egy másik példány éppen adatleválogatást végez ebben a mappában, kérem próbálja később!"),
+         QStringLiteral("Figyelmeztetés"));
+}
+
 // "<what failed>. <the file, what went wrong (number)>." and, when the pair
 // in `folder` could not be put back as it was, that it is mixed until the
 // next start; then "Az adatleválogatás megszakadt."
@@ -520,9 +527,7 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
         switch (journal.take(&e)) {
         case platform::LockOutcome::Taken: break;
         case platform::LockOutcome::Busy:
-            tell(QStringLiteral("Egy másik példány éppen adatleválogatást végez ebben a mappában, kérem próbálja "
-                                "később!"),
-                 QStringLiteral("Figyelmeztetés"));
+            tellBusy();
             return result;
         case platform::LockOutcome::Failed:
             // The lock is no file the clerk knows: the working file is what
@@ -540,6 +545,13 @@ ExportResult talvironfloppy(const ProgramInfo& program, Database& entered, const
             tell(fileFailure(kWorkingFileFailed, e));
             return result;
         }
+    }
+    // The target folder too, which another data folder's export may use. A
+    // folder that cannot be locked (not there, read-only) fails the copy
+    // itself, with its own message.
+    if (journal.lockAlso(request.targetFolder) == platform::LockOutcome::Busy) {
+        tellBusy();
+        return result;
     }
 
     bool shown = false;

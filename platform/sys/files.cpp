@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
+#include <vector>
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
@@ -955,7 +957,9 @@ bool settleSet(const QList<Entry>& set)
     return settled;
 }
 
-// Takes up the journal in a folder (its real path) whose lock is held.
+// Takes up the journal in a folder (its real path) whose lock is held:
+// how many journals it took up (0 or 1), or -1 when another run holds one
+// of the other folders the journal names, and the journal waits for it.
 int recoverUnderLock(const QString& folder)
 {
     const QString journal = QDir(folder).filePath(kJournalName);
@@ -975,6 +979,20 @@ int recoverUnderLock(const QString& folder)
                             fields[3].isEmpty() ? QString() : diskPath(folder, fields[3]), QString(),
                             fields[4].toUtf8(), fields[5].toUtf8()});
         }
+        // The other folders the run wrote into are held too while their
+        // files are settled; releasing them removes a lock file the ended
+        // run left there.
+        std::vector<std::unique_ptr<FolderLock>> others;
+        for (const auto& entry : folders) {
+            if (entry.first == folder)
+                continue;
+            auto lock = std::make_unique<FolderLock>(entry.first);
+            const LockOutcome taken = lock->take();
+            if (taken == LockOutcome::Busy)
+                return -1;
+            if (taken == LockOutcome::Taken)
+                others.push_back(std::move(lock));
+        }
         const bool settled = settleSet(set);
         if (settled) {
             for (const Entry& e : set) {
@@ -983,10 +1001,14 @@ int recoverUnderLock(const QString& folder)
                     removeFile(e.backup);
             }
         }
-        // Held, this folder's lock says its writer has ended, wherever it
-        // ran; elsewhere a temporary file's process tells.
-        for (const auto& [where, names] : folders)
-            removeTempFiles(where, names, where == folder);
+        // Held, a folder's lock says its writer has ended, wherever it ran;
+        // elsewhere a temporary file's process tells.
+        for (const auto& [where, names] : folders) {
+            const bool held = where == folder || std::any_of(others.begin(), others.end(), [&](const auto& l) {
+                return l->folder() == realFolder(where);
+            });
+            removeTempFiles(where, names, held);
+        }
         if (settled && removeFile(journal))
             ++recovered;
     }
@@ -1008,8 +1030,30 @@ FileSetJournal::~FileSetJournal()
 LockOutcome FileSetJournal::take(FileError* error)
 {
     const LockOutcome taken = lock_.take(error);
+    if (taken == LockOutcome::Taken && recoverUnderLock(lock_.folder()) < 0) {
+        // An ended run's journal waits for a folder another run holds, and
+        // this run's journal would take its place.
+        lock_.release();
+        return LockOutcome::Busy;
+    }
+    return taken;
+}
+
+LockOutcome FileSetJournal::lockAlso(const QString& folder, FileError* error)
+{
+    QString mapped;
+    if (!lock_.held() || !resolve(folder, mapped, error))
+        return LockOutcome::Failed;
+    const QString real = realFolder(mapped);
+    if (real == lock_.folder())
+        return LockOutcome::Taken;
+    for (const auto& other : others_)
+        if (other->folder() == real)
+            return LockOutcome::Taken;
+    auto lock = std::make_unique<FolderLock>(folder);
+    const LockOutcome taken = lock->take(error);
     if (taken == LockOutcome::Taken)
-        recoverUnderLock(lock_.folder());
+        others_.push_back(std::move(lock));
     return taken;
 }
 
@@ -1159,7 +1203,7 @@ int recoverFileSets(const QString& journalFolder)
     FolderLock lock(journalFolder);
     if (lock.take() != LockOutcome::Taken)
         return 0;
-    return recoverUnderLock(lock.folder());
+    return std::max(recoverUnderLock(lock.folder()), 0);
 }
 
 void setFileChangeHook(std::function<int(const QString&)> hook)

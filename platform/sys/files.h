@@ -21,6 +21,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/sys/codepage.h"
 
@@ -190,8 +192,9 @@ private:
 // run is never touched.
 //
 // A run holds the lock of `journalFolder` (FolderLock) from take() until it
-// ends, so that two runs on one folder never mix their sets, and keeps a
-// journal there (".fileset.journal"):
+// ends, and those of the other folders it places files in (lockAlso()), so
+// that two runs never mix their sets in a folder, and keeps a journal in
+// `journalFolder` (".fileset.journal"):
 //  - begin() names the folders, and the names of the files in them, whose
 //    temporary files the run writes;
 //  - place() keeps a copy of each target's old file, writes the set into
@@ -210,8 +213,13 @@ public:
     FileSetJournal& operator=(const FileSetJournal&) = delete;
 
     // Takes the folder's lock and takes up what a run that no longer runs
-    // left there (recoverFileSets()). Busy: another run holds the folder.
+    // left there (recoverFileSets()). Busy: another run holds the folder, or
+    // another folder that an ended run's journal there names.
     LockOutcome take(FileError* error = nullptr);
+    // Holds the lock of another folder the run places files in as well,
+    // until the run ends (after begin(), which names it for the recovery).
+    // Busy: another run places files there.
+    LockOutcome lockAlso(const QString& folder, FileError* error = nullptr);
 
     struct Folder {
         QString folder;
@@ -233,14 +241,16 @@ private:
 
     QString folder_;
     FolderLock lock_;
+    std::vector<std::unique_ptr<FolderLock>> others_;
     QString path_;
     QList<Folder> folders_;
     bool keep_ = false;
 };
 
 // Takes up the journal that a run no longer running left in the folder,
-// when nothing holds the folder's lock (a run of another copy, here or on
-// another machine, keeps its own): a set whose placing had begun goes back
+// when nothing holds the folder's lock, nor that of another folder the
+// journal names (a run of another copy, here or on another machine, keeps
+// its own): a set whose placing had begun goes back
 // to the old files, or, when an old file is no longer there to go back to,
 // forward to the new ones; a set any of whose targets was replaced since
 // (by a later run) is left as it is. The temporary files the journal names

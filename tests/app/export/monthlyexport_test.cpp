@@ -1170,4 +1170,34 @@ TEST_P(TwoCopies, a_copied_data_folder_with_a_journal_repairs_only_the_copy)
     lastMonthsPairIn(exportCopy(), listCopy(), "last month's export");
 }
 
+// An export of another data folder places its pair in the same target
+// folder meanwhile: this export is told, and writes nothing in either folder.
+TEST_P(TwoCopies, an_export_into_a_target_folder_another_export_uses_is_refused)
+{
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t other = startChild([&] {
+        platform::FolderLock lock(targetFolder());
+        const bool taken = lock.take() == platform::LockOutcome::Taken;
+        sendByte(toParent[1]);
+        awaitByte(toChild[0]);
+        return taken;
+    });
+    awaitByte(toParent[0]);
+    const QMap<QString, QByteArray> before = snapshot(folder());
+
+    EXPECT_FALSE(run(monthRequest()).completed);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Egy másik példány éppen adatleválogatást végez ebben a "
+                                                        "mappában, kérem próbálja később!")});
+    EXPECT_EQ(snapshot(folder()), before);
+
+    sendByte(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoCopies, ::testing::Bool(), programName);

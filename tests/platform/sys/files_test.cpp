@@ -491,6 +491,7 @@ protected:
     void SetUp() override
     {
         Files::SetUp();
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("c/export")));
         write(QStringLiteral("c/w/tlakt.txt"), "old export");
         write(QStringLiteral("c/w/mkiser.txt"), "old list");
     }
@@ -508,7 +509,9 @@ protected:
     bool placeNewPair(FileSetJournal& journal, FileError* e = nullptr)
     {
         return journal.take(e) == LockOutcome::Taken
-            && journal.begin({{QStringLiteral("c:\\w"), {QStringLiteral("tlakt*.txt"), QStringLiteral("mkiser.txt")}}}, e)
+            && journal.begin({{QStringLiteral("c:\\w"), {QStringLiteral("tlakt*.txt"), QStringLiteral("mkiser.txt")}},
+                              {QStringLiteral("c:\\export"), {QStringLiteral("mkiser.txt")}}},
+                             e)
             && journal.place({staged("tlakt.txt", "new export"), staged("mkiser.txt", "new list")}, e);
     }
 
@@ -726,4 +729,72 @@ TEST_F(FileSets, a_run_holding_the_folders_lock_keeps_its_journal_and_the_folder
     lock.release();
     EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
     EXPECT_EQ(again.take(), LockOutcome::Taken);
+}
+
+// Another run (of another data folder) places files in a folder this one
+// needs as well: this run may not lock it, and the recovery of an ended
+// run whose journal names it waits, touching nothing, until it is free.
+TEST_F(FileSets, a_folder_another_run_places_files_in_holds_back_a_run_and_a_recovery_that_need_it)
+{
+    cutShort();
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        FolderLock lock(QStringLiteral("c:\\export"));
+        const bool taken = lock.take() == LockOutcome::Taken;
+        sendByte(toParent[1]);
+        awaitByte(toChild[0]);
+        ::_exit(taken ? 0 : 1);
+    }
+    awaitByte(toParent[0]);
+    // All but the lock file the killed run left, which goes with any taker.
+    const auto leftByTheKill = [&] {
+        QStringList files = entries(QStringLiteral("c/w"));
+        files.removeAll(QStringLiteral(".fileset.lock"));
+        return files;
+    };
+    const QStringList halfway = leftByTheKill();
+
+    EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\w")), 0);
+    {
+        FileSetJournal journal(QStringLiteral("c:\\w"));
+        EXPECT_EQ(journal.take(), LockOutcome::Busy);
+    }
+    EXPECT_EQ(leftByTheKill(), halfway);
+    EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "new export");
+
+    sendByte(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(recoverFileSets(QStringLiteral("c:\\w")), 1);
+    EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "old export");
+    EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
+    EXPECT_EQ(entries(QStringLiteral("c/export")), QStringList());
+
+    // A run takes its own folder, then the other one, which the other run
+    // holds again.
+    const pid_t again = ::fork();
+    if (again == 0) {
+        FolderLock lock(QStringLiteral("c:\\export"));
+        const bool taken = lock.take() == LockOutcome::Taken;
+        sendByte(toParent[1]);
+        awaitByte(toChild[0]);
+        ::_exit(taken ? 0 : 1);
+    }
+    awaitByte(toParent[0]);
+    {
+        FileSetJournal journal(QStringLiteral("c:\\w"));
+        ASSERT_EQ(journal.take(), LockOutcome::Taken);
+        ASSERT_TRUE(journal.begin({{QStringLiteral("c:\\export"), {QStringLiteral("mkiser.txt")}}}));
+        EXPECT_EQ(journal.lockAlso(QStringLiteral("c:\\w")), LockOutcome::Taken); // its own
+        EXPECT_EQ(journal.lockAlso(QStringLiteral("c:\\export")), LockOutcome::Busy);
+    }
+    sendByte(toChild[1]);
+    ASSERT_EQ(::waitpid(again, &status, 0), again);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
 }
