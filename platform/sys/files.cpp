@@ -827,6 +827,35 @@ bool removeFile(const QString& path)
     return changeAllowed(path) && (::unlink(encoded(path).constData()) == 0 || errno == ENOENT);
 }
 
+// Keeps a target's old file beside it under a temporary name: a second
+// name of the same file where the file system has them (no room taken on
+// a full disk), a copy elsewhere.
+bool keepOld(const QString& target, QString& kept, FileError* error)
+{
+    static std::atomic<unsigned> counter{0};
+    // Named as a temporary file of the target, so that it goes with them.
+    const qsizetype slash = target.lastIndexOf(u'/');
+    const QString folder = target.left(slash + 1);
+    const QString name = target.mid(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate = folder + tempName(name, ::getpid(), 1000000 + counter++);
+        if (!changeAllowed(candidate))
+            return setError(error, errnoError(errno, target));
+        if (::link(encoded(target).constData(), encoded(candidate).constData()) == 0) {
+            kept = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    StagedCopy copy(target, target);
+    if (!copy.write(error))
+        return false;
+    kept = copy.staged().temp;
+    copy.placed();
+    return true;
+}
+
 } // namespace
 
 FolderLock::FolderLock(const QString& folder) : folder_(folder) {}
@@ -1140,14 +1169,11 @@ bool FileSetJournal::place(const QList<StagedFile>& staged, FileError* error)
             e.before = "-";
             continue;
         }
-        StagedCopy old(e.target, e.target);
-        FileError copyError;
-        if (!old.write(&copyError)) {
-            copyError.path = e.shown;
-            return fail(copyError);
+        FileError keepError;
+        if (!keepOld(e.target, e.backup, &keepError)) {
+            keepError.path = e.shown;
+            return fail(keepError);
         }
-        e.backup = old.staged().temp;
-        old.placed();
         e.before = fingerprint(e.backup);
         if (e.before.isEmpty())
             return fail(errnoError(errno, e.shown));
