@@ -1,9 +1,13 @@
 #include "app/common/entrysession.h"
 
+#include "app/common/episodestore.h"
+#include "app/common/konvmapping.h"
+
 #include <algorithm>
 
 using episode::EntryItem;
 using episode::EpisodeOnShow;
+using episode::LoadedEpisode;
 
 void EntrySession::setMode(Mode mode)
 {
@@ -11,18 +15,97 @@ void EntrySession::setMode(Mode mode)
     emit changed(ModePart);
 }
 
+void EntrySession::setStored(bool stored)
+{
+    m_stored = stored;
+    emit changed(StoredPart);
+}
+
+void EntrySession::clearEntry(qint64 identifier)
+{
+    m_reserved = 0;
+    m_items.clear();
+    m_entryStored = false;
+    m_onShow.reset();
+    m_loaded.reset();
+    m_konvKey = QVariant();
+    m_identifier = identifier;
+}
+
+void EntrySession::enterManual(qint64 nextIdentifier)
+{
+    clearEntry(nextIdentifier);
+    m_stored = false;
+    m_mode = Mode::Manual;
+    m_entryOpen = true;
+    emit changed(ModePart | IdentifierPart | StoredPart);
+}
+
+void EntrySession::enterProcessing()
+{
+    m_konvKey = QVariant();
+    m_entryOpen = true;
+    setMode(Mode::Processing);
+}
+
+void EntrySession::enterReview()
+{
+    m_konvKey = QVariant();
+    m_entryOpen = true;
+    setMode(Mode::Review);
+}
+
 void EntrySession::leave()
 {
     m_reserved = 0;
     m_items.clear();
     m_entryStored = false;
+    m_entryOpen = false;
     setMode(Mode::Other);
 }
 
-void EntrySession::markStored(bool stored)
+void EntrySession::findNothingToProcess()
 {
-    m_stored = stored;
-    emit changed(StoredPart);
+    m_entryOpen = false;
+}
+
+void EntrySession::beginEntry(qint64 nextIdentifier)
+{
+    clearEntry(nextIdentifier);
+    m_stored = false;
+    emit changed(IdentifierPart | StoredPart);
+}
+
+void EntrySession::takeKonv(const QVariant& key, std::shared_ptr<const episode::KonvRecord> record,
+                            qint64 nextIdentifier)
+{
+    clearEntry(nextIdentifier);
+    m_konvKey = key;
+    m_konvRecord = std::move(record);
+    // A record already processed is stored: its data are never stored again.
+    m_stored = m_konvRecord && m_konvRecord->feldolgozva;
+    emit changed(IdentifierPart | StoredPart);
+}
+
+LoadedEpisode& EntrySession::loadEpisode(const EpisodeOnShow& onShow)
+{
+    const bool storedBefore = stored();
+    clearEntry(onShow.azonosito);
+    m_onShow = onShow;
+    m_loaded = std::make_shared<LoadedEpisode>();
+    emit changed(stored() != storedBefore ? IdentifierPart | StoredPart : Parts(IdentifierPart));
+    return *m_loaded;
+}
+
+void EntrySession::loadFoundNothing()
+{
+    m_onShow.reset();
+    m_loaded.reset();
+}
+
+void EntrySession::identifierLookedUp(bool stored)
+{
+    setStored(stored);
 }
 
 std::optional<EpisodeOnShow> EntrySession::episodeOnShow() const
@@ -32,35 +115,11 @@ std::optional<EpisodeOnShow> EntrySession::episodeOnShow() const
     return m_onShow;
 }
 
-void EntrySession::loadEpisode(const EpisodeOnShow& onShow)
-{
-    m_onShow = onShow;
-    m_identifier = onShow.azonosito;
-    emit changed(IdentifierPart);
-}
-
-void EntrySession::episodeModified(const EpisodeOnShow& now)
+void EntrySession::storeModification(const EpisodeOnShow& now)
 {
     if (m_onShow && m_onShow->azonosito == now.azonosito && m_onShow->rowid == now.rowid)
         m_onShow = now;
-}
-
-void EntrySession::startEntry(qint64 nextIdentifier)
-{
-    m_reserved = 0;
-    m_items.clear();
-    m_entryStored = false;
-    m_onShow.reset();
-    m_stored = false;
-    m_identifier = nextIdentifier;
-    emit changed(IdentifierPart | StoredPart);
-}
-
-void EntrySession::restartEntry()
-{
-    m_reserved = 0;
-    m_entryStored = false;
-    emit changed(StoredPart);
+    setStored(true);
 }
 
 void EntrySession::keepEntryItem(const EntryItem& item, bool reserved)
@@ -86,47 +145,38 @@ void EntrySession::forgetEntryItems()
     m_reserved = 0;
 }
 
-void EntrySession::storeEntry(const std::optional<EpisodeOnShow>& stored, qint64 given)
+LoadedEpisode& EntrySession::storeEntry(const std::optional<EpisodeOnShow>& stored, qint64 given)
 {
     m_items.clear();
     m_reserved = 0;
     m_entryStored = true;
+    m_stored = true;
     m_onShow = stored;
     m_identifier = given;
+    m_loaded = std::make_shared<LoadedEpisode>();
     emit changed(IdentifierPart | StoredPart);
+    return *m_loaded;
 }
 
-void EntrySession::showIdentifier(qint64 identifier)
+void EntrySession::enterImport()
 {
-    m_identifier = identifier;
-    emit changed(IdentifierPart);
+    setStored(false);
 }
 
-void EntrySession::takeKonv(const QVariant& key, std::shared_ptr<const episode::KonvRecord> record)
-{
-    m_konvKey = key;
-    m_konvRecord = std::move(record);
-}
-
-void EntrySession::dropKonv()
-{
-    m_konvKey = QVariant();
-}
-
-void EntrySession::setWalk(int position, int count)
+void EntrySession::startWalk(int position, int count)
 {
     m_position = position;
     m_count = count;
     emit changed(PositionPart | CountPart);
 }
 
-void EntrySession::setWalkPosition(int position)
+void EntrySession::walkTo(int position)
 {
     m_position = position;
     emit changed(PositionPart);
 }
 
-void EntrySession::setWalkCount(int count)
+void EntrySession::walkCounts(int count)
 {
     m_count = count;
     emit changed(CountPart);

@@ -44,31 +44,88 @@ public:
 
     explicit EntrySession(QObject* parent = nullptr) : QObject(parent) {}
 
-    // ---- the mode ----------------------------------------------------------
+    // ---- what the clerk does ------------------------------------------------
+    // Each of the clerk's steps is one method here, the same in both
+    // programs; what it leaves (mode, identifier, stored mark, open entry,
+    // converted record, walk) follows from the step alone.
+
+    // Manual entry opens on a new episode under the next free identifier,
+    // typed by hand.
+    void enterManual(qint64 nextIdentifier);
+    // Processing of converted records opens; the entry begins with the
+    // first record taken.
+    void enterProcessing();
+    // Review opens; the entry on show is the episode its walk loads.
+    void enterReview();
+    // "Vissza": the frame closes, no mode is on and no entry is open.
+    void leave();
+    // Processing found no record to take: the frame closes on it, with no
+    // entry open.
+    void findNothingToProcess();
+    // "Új", or the clearing of the form: a new episode begins on the form
+    // under the next free identifier, typed by hand: nothing reserved, no
+    // items, nothing stored, no stored episode and no converted record on
+    // show.
+    void beginEntry(qint64 nextIdentifier);
+    // A converted record taken into the form begins a new episode under the
+    // next free identifier; it counts as stored when the record is already
+    // processed.
+    void takeKonv(const QVariant& key, std::shared_ptr<const episode::KonvRecord> record, qint64 nextIdentifier);
+    // A stored episode loaded into the form: it is on show and no entry is
+    // open on it; whether it counts as stored is what the files say of its
+    // identifier (identifierLookedUp). Gives what the load put on screen,
+    // for the window to fill in as it shows it.
+    episode::LoadedEpisode& loadEpisode(const episode::EpisodeOnShow& onShow);
+    // A load that found no row where the form keeps what it shows: no
+    // stored episode is on show.
+    void loadFoundNothing();
+    // What the files say of the identifier on show: whether an episode is
+    // stored under it (another program may have deleted the one a walk
+    // reached). The form counts as stored only then.
+    void identifierLookedUp(bool stored);
+    // An item the entry stored; its first one reserved the identifier it
+    // went under, which the form shows from then on.
+    void keepEntryItem(const episode::EntryItem& item, bool reserved);
+    // An item of the entry deleted.
+    void dropEntryItem(qint64 rowid);
+    // The entry's items are gone ("Vissza", "Új", another record).
+    void forgetEntryItems();
+    // The save stored the entry under `given` (`stored` as read with the
+    // writes): its items are that episode's, which is now the stored
+    // episode on show. Gives what the form now shows of it, for the window
+    // to fill in.
+    episode::LoadedEpisode& storeEntry(const std::optional<episode::EpisodeOnShow>& stored, qint64 given);
+    // The modification of the episode on show was written (`now`: what
+    // identifies it since, its register number, its admission).
+    void storeModification(const episode::EpisodeOnShow& now);
+    // The import opens: nothing it converts counts as stored.
+    void enterImport();
+
+    // ---- the walk -------------------------------------------------------------
+    // Where the walk stands and how many rows it walks, as its record set
+    // says after each step.
+    void startWalk(int position, int count);
+    void walkTo(int position);
+    void walkCounts(int count);
+
+    // ---- what the session holds ------------------------------------------------
     // Manual entry, processing of converted records, review; Other while no
     // entry mode is set up (before the first, and after "Vissza").
     Mode mode() const { return m_mode; }
     bool reviews() const { return m_mode == Mode::Review; }
     // The save rewrites the episode on show instead of adding one: review.
     bool saveModifies() const { return m_mode == Mode::Review; }
+    // Whether the entry frame is open on a mode.
+    bool entryOpen() const { return m_entryOpen; }
 
-    void setUpManual() { setMode(Mode::Manual); }
-    void setUpProcessing() { setMode(Mode::Processing); }
-    void setUpReview() { setMode(Mode::Review); }
-    // "Vissza": the frame closes, no mode is on and no entry is open.
-    void leave();
-
-    // ---- the identifier on show ------------------------------------------
-    // 0 before the first mode shows one.
+    // The identifier on show; 0 before the first mode shows one.
     qint64 identifier() const { return m_identifier; }
     QString identifierText() const { return m_identifier > 0 ? QString::number(m_identifier) : QString(); }
 
-    // ---- the stored episode on show --------------------------------------
     // Whether the episode on show counts as stored ("fel lett - e vive"): a
     // loaded one, one this window stored, a converted record already
     // processed, or an identifier found stored.
     bool stored() const { return m_stored || m_entryStored; }
-    void markStored(bool stored);
     // The stored episode on show as a load or a save put it there, while
     // the form shows its identifier; none otherwise. Every step on a stored
     // episode acts only while it is still the episode stored under its
@@ -78,22 +135,7 @@ public:
     // what a modification compares the form with. None while no stored
     // episode is on show.
     const std::shared_ptr<episode::LoadedEpisode>& loaded() const { return m_loaded; }
-    // A load puts a stored episode on show: its identifier, the row as read.
-    void loadEpisode(const episode::EpisodeOnShow& onShow);
-    void setLoaded(std::shared_ptr<episode::LoadedEpisode> loaded) { m_loaded = std::move(loaded); }
-    // A load that found no row: no stored episode is on show.
-    void dropLoaded() { m_loaded.reset(); }
-    // The modification changed what identifies the episode on show (its
-    // register number, its admission).
-    void episodeModified(const episode::EpisodeOnShow& now);
 
-    // ---- the open entry -----------------------------------------------------
-    // A new episode begins on the form under the next free identifier:
-    // nothing reserved, no items, nothing stored, no stored episode on show.
-    void startEntry(qint64 nextIdentifier);
-    // A new entry on a record taken: nothing reserved, nothing stored; the
-    // form keeps what it shows.
-    void restartEntry();
     // Whether the form holds a new episode still being entered: not a
     // review, not a stored episode.
     bool entersNewEpisode() const { return !reviews() && !stored(); }
@@ -105,44 +147,29 @@ public:
     // Whether this window stored the entry on show: it is then the stored
     // episode, never stored again as a new one.
     bool entryStored() const { return m_entryStored; }
-    // An item the entry stored; its first one reserved the identifier it
-    // went under, which the form shows from then on.
-    void keepEntryItem(const episode::EntryItem& item, bool reserved);
-    // An item of the entry deleted.
-    void dropEntryItem(qint64 rowid);
-    // The entry's items are gone ("Vissza", "Új", another record).
-    void forgetEntryItems();
-    // The save stored the entry under `stored`: its items are that
-    // episode's, which is now the stored episode on show.
-    void storeEntry(const std::optional<episode::EpisodeOnShow>& stored, qint64 given);
-    // The identifier on show without an entry on it (a ward record taken
-    // after a save shows the next free one).
-    void showIdentifier(qint64 identifier);
 
-    // ---- the converted record on show ------------------------------------
-    // Its key in `konv`; null while the episode on show is typed by hand.
+    // The converted record on show: its key in `konv`, null while the
+    // episode on show is typed by hand, and the record as it was taken.
     const QVariant& konvKey() const { return m_konvKey; }
-    // The record as it was taken into the form.
     const std::shared_ptr<const episode::KonvRecord>& konvRecord() const { return m_konvRecord; }
     bool showsConvertedRecord() const { return m_mode == Mode::Processing && m_konvKey.isValid(); }
-    void takeKonv(const QVariant& key, std::shared_ptr<const episode::KonvRecord> record);
-    void dropKonv();
 
-    // ---- the walk -------------------------------------------------------------
     // The position the walk shows and the number of rows it walks.
     int walkPosition() const { return m_position; }
     int walkCount() const { return m_count; }
-    void setWalk(int position, int count);
-    void setWalkPosition(int position);
-    void setWalkCount(int count);
 
 signals:
     void changed(EntrySession::Parts parts);
 
 private:
     void setMode(Mode mode);
+    void setStored(bool stored);
+    // A new episode under `identifier`: nothing reserved, no items, nothing
+    // stored, no stored episode and no converted record on show.
+    void clearEntry(qint64 identifier);
 
     Mode m_mode = Mode::Other;
+    bool m_entryOpen = false;
     qint64 m_identifier = 0;
     bool m_stored = false;
     std::optional<episode::EpisodeOnShow> m_onShow;

@@ -325,7 +325,7 @@ void kezdo::closeEvent(QCloseEvent* event)
     // episode never stored go with it. The close goes on even if they cannot
     // be removed, but not before the clerk is told; they stay under an
     // identifier that no new episode is given.
-    if (m_framesBuilt && !SSFrame1->isHidden())
+    if (session.entryOpen())
         forgetUnsavedItems(QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni! A tételek "
                                           "megmaradnak, de új adatlap nem kapja meg őket."));
     m_closed = true;

@@ -537,7 +537,8 @@ public:
     // "Vissza" takes them. False when they could not be removed: the clerk
     // was told, `what` first, and the form stays as it is.
     bool forgetUnsavedItems(const QString& what = QString());
-    // "fel lett - e vive" follows whether the identifier on show is stored.
+    // "fel lett - e vive" follows whether the identifier on show is stored:
+    // another program may have deleted the episode a walk reached.
     void markStoredByIdentifier();
     // Saving.
     void SSCommand1_Click();

@@ -360,13 +360,14 @@ void kezdo::fel_Click()
     Text24->clear();
     showOutcome(*this, QStringLiteral("3"));
 
-    // Every set-up starts clean: saving adds a new episode.
-    session.setUpManual();
+    // Every set-up starts clean: saving adds a new episode. The next
+    // identifier is one under which no item is booked either: items left by
+    // an entry that never ended (a kill, a power cut) or booked by another
+    // program's entry still open are no part of this episode.
+    session.enterManual(episodeStore(*this).nextIdentifier());
     SSCommand30->hide();
     SSCommand1->show();
     SSCheck3->setChecked(false);
-    session.markStored(false);
-    session.dropKonv();
 
     DBCombo1->show();
     Text11->hide();
@@ -393,10 +394,6 @@ void kezdo::fel_Click()
 
     Data9->recordset().moveFirst();
     Text6->setText(Data9->recordset().text(QStringLiteral("int_kod")));
-    // The next identifier is one under which no item is booked either: items
-    // left by an entry that never ended (a kill, a power cut) or booked by
-    // another program's entry still open are no part of this episode.
-    session.showIdentifier(episodeStore(*this).nextIdentifier());
     showOnShowItems();
 
     SSCommand14->show();
@@ -405,7 +402,8 @@ void kezdo::fel_Click()
 
 void kezdo::uresit()
 {
-    session.startEntry(episodeStore(*this).nextIdentifier());
+    // A cleared form is a new episode under the next free identifier.
+    session.beginEntry(episodeStore(*this).nextIdentifier());
 
     if (!SSCheck4->isChecked()) {
         Text11->clear();
@@ -648,23 +646,20 @@ void kezdo::Text3_Change()
 // is never stored under the identifier just used.
 void kezdo::takeKonvRow()
 {
-    // A record taken is a new entry, saved by nothing yet.
-    session.restartEntry();
     if (ward)
         return ward->takeKonvRow();
     auto& rs = Data10->recordset();
     if (!rs.hasCurrent())
         return;
     uresit();
-    session.takeKonv(rs.bookmark(), std::make_shared<const KonvRecord>(konvFromRecord(rs)));
+    // A record taken is a new entry, saved by nothing yet; one already
+    // processed is stored, and its box shows it ticked.
+    session.takeKonv(rs.bookmark(), std::make_shared<const KonvRecord>(konvFromRecord(rs)),
+                     episodeStore(*this).nextIdentifier());
     showWardBoxFor(true);
     showKonvRecord(*this, mapKonv(*session.konvRecord()));
     showOnShowItems();
     entry::haures(*this);
-    markStoredByIdentifier();
-    // A record already processed is stored: its box shows it ticked.
-    if (session.konvRecord()->feldolgozva)
-        session.markStored(true);
 }
 
 bool kezdo::isKonvOnShow(platform::db::Recordset& rs) const
@@ -794,21 +789,20 @@ bool kezdo::forgetUnsavedItems(const QString& what)
 void kezdo::markStoredByIdentifier()
 {
     const qint64 id = session.identifier();
-    session.markStored(id > 0 && episodeStore(*this).episodeExists(id));
+    session.identifierLookedUp(id > 0 && episodeStore(*this).episodeExists(id));
 }
 
 void kezdo::feldolg_Click()
 {
     if (ward)
         return ward->feldolg_Click();
-    session.dropKonv();
     SSPanel22->setCaption(QString());
     for (int k = 0; k < kSlotCount; ++k) {
         slotCode(k)->clear();
         slotDuration(k)->setText(QString());
     }
     // Every set-up starts clean: saving adds a new episode.
-    session.setUpProcessing();
+    session.enterProcessing();
     SSCommand30->hide();
     SSCommand1->show();
     hideSurgeryDelete();
@@ -849,14 +843,15 @@ void kezdo::feldolg_Click()
         platform::msgBox(QStringLiteral("Nincs konvertált feldolgozandó adat!"), platform::Critical,
                          QStringLiteral("Figyelmeztetés"));
         SSFrame1->hide();
+        session.findNothingToProcess();
         setMenusEnabled(true);
         return;
     }
     rs.moveLast();
-    session.setWalkCount(rs.recordCount());
+    session.walkCounts(rs.recordCount());
     rs.moveFirst();
     takeKonvRow();
-    session.setWalkPosition(rs.absolutePosition());
+    session.walkTo(rs.absolutePosition());
 }
 
 void kezdo::SSCommand14_Click()
@@ -869,23 +864,21 @@ void kezdo::SSCommand14_Click()
         return;
     Data10->setRecordSource(kUnprocessedKonv);
     Data10->refresh();
-    session.markStored(false);
     uresit();
 
     if (session.mode() != Mode::Manual) {
         auto& rs = Data10->recordset();
         if (rs.recordCount() == 0) {
-            session.setWalkPosition(rs.absolutePosition());
             // Nothing left to take: the next episode is typed by hand.
-            session.dropKonv();
+            session.walkTo(rs.absolutePosition());
             showWardBoxFor(false);
             platform::msgBox(kNoKonv, platform::OkOnly);
         } else {
             rs.moveLast();
-            session.setWalkCount(rs.recordCount());
+            session.walkCounts(rs.recordCount());
             rs.moveFirst();
             takeKonvRow();
-            session.setWalkPosition(rs.absolutePosition());
+            session.walkTo(rs.absolutePosition());
         }
     }
 
@@ -909,7 +902,7 @@ bool kezdo::jumpToKonv(const QString& typed)
 void kezdo::SSCommand10_Click()
 {
     if (jumpToKonv(Text12->text()))
-        session.setWalkPosition(Data10->recordset().absolutePosition() + 1);
+        session.walkTo(Data10->recordset().absolutePosition() + 1);
     Text12->clear();
 }
 
@@ -918,7 +911,7 @@ void kezdo::Text12_KeyPress(int& keyAscii)
     if (keyAscii != 13)
         return;
     if (jumpToKonv(Text12->text()))
-        session.setWalkPosition(Data10->recordset().absolutePosition());
+        session.walkTo(Data10->recordset().absolutePosition());
     Text12->clear();
     keyAscii = 0;
 }
@@ -930,12 +923,12 @@ void kezdo::SSCommand8_Click()
                                 ? Landing::NoRow
                                 : goToKonv([](platform::db::Recordset& r) { r.movePrevious(); });
     if (landing == Landing::NoRow) {
-        session.setWalkPosition(0);
+        session.walkTo(0);
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
         return;
     }
     if (landing == Landing::Taken)
-        session.setWalkPosition(rs.absolutePosition());
+        session.walkTo(rs.absolutePosition());
 }
 
 void kezdo::SSCommand9_Click()
@@ -949,7 +942,7 @@ void kezdo::SSCommand9_Click()
         return;
     }
     if (landing == Landing::Taken)
-        session.setWalkPosition(rs.absolutePosition());
+        session.walkTo(rs.absolutePosition());
 }
 
 // ---- saving -----------------------------------------------------------------
@@ -1003,10 +996,9 @@ void kezdo::SSCommand1_Click()
     // The slots stand for the rows just stored from them: an item added to
     // one now is that row's, blank slots before it or not.
     if (!program().isWard()) {
-        auto loaded = std::make_shared<LoadedEpisode>();
-        loaded->form = episodeForm(*this);
-        loaded->slotRows = slotRows;
-        session.setLoaded(std::move(loaded));
+        LoadedEpisode& loaded = *session.loaded();
+        loaded.form = episodeForm(*this);
+        loaded.slotRows = slotRows;
     }
     gate::afterCommit([this] { refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
@@ -1160,7 +1152,7 @@ bool kezdo::modifyShownEpisode(const episode::EpisodeForm& form)
     const auto rows = store.modifyOnShow(*onShow, changes);
     if (!rows)
         return false;
-    session.episodeModified(*onShow);
+    session.storeModification(*onShow);
     if (changes.isEmpty())
         return true;
     // The next modification starts from what is stored now: what was
@@ -1234,29 +1226,29 @@ void kezdo::olvasdata3t()
         uresit();
     auto& rs = Data3->recordset();
     if (rs.recordCount() == 0 || !rs.hasCurrent()) {
-        // The surgical form is cleared: no stored episode is on show.
-        if (!ward)
-            session.dropLoaded();
+        // The surgical form was cleared: a new episode under the next free
+        // identifier. The ward form keeps what it shows, but no stored
+        // episode is on show.
+        if (ward)
+            session.loadFoundNothing();
         platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
         return;
     }
     const EpisodeRow r = episodeFromRecord(rs);
     // The row read is the episode on show, whoever is stored under its
-    // identifier later.
-    session.loadEpisode(EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(),
-                                      rs.value(QStringLiteral("T_szam")).toString(),
-                                      rs.value(QStringLiteral("Fdat")).toString(),
-                                      rs.value(QStringLiteral("Fido")).toString()});
+    // identifier later. What the load puts on screen is what a
+    // modification compares with; each slot remembers the row it shows, so
+    // two slots of one code stay two rows.
+    LoadedEpisode& loaded = session.loadEpisode(EpisodeOnShow{r.azonosito, rs.bookmark().toLongLong(),
+                                                              rs.value(QStringLiteral("T_szam")).toString(),
+                                                              rs.value(QStringLiteral("Fdat")).toString(),
+                                                              rs.value(QStringLiteral("Fido")).toString()});
     showEpisodeHeader(r);
-    // The ward program's callers say whether the episode counts as stored.
+    // The row just read is stored; the ward program's callers look its
+    // identifier up.
     if (!ward)
-        session.markStored(true);
-
+        session.identifierLookedUp(true);
     showItemsOf(session.identifierText());
-    // What the load puts on screen is what a modification compares with;
-    // each slot remembers the row it shows, so two slots of one code stay
-    // two rows.
-    auto loaded = std::make_shared<LoadedEpisode>();
     if (!program().isWard()) { // no surgeries in the ward program
         Data6->setRecordSource(kSurgeriesOfEpisode, {session.identifierText()});
         Data6->refresh();
@@ -1269,12 +1261,11 @@ void kezdo::olvasdata3t()
             for (int k = 0; k < kSlotCount; ++k)
                 slotDuration(k)->showStored(placed.durations[k] == kEmptyTime ? QString() : placed.durations[k]);
             for (int k = 0; k < kSlotCount && k < rowids.size(); ++k)
-                loaded->slotRows[k] = rowids[k];
+                loaded.slotRows[k] = rowids[k];
             entry::datell(*this);
         }
     }
-    loaded->form = episodeForm(*this);
-    session.setLoaded(std::move(loaded));
+    loaded.form = episodeForm(*this);
 }
 
 void kezdo::showWalkCount()
@@ -1284,7 +1275,7 @@ void kezdo::showWalkCount()
     // end, and the count beside the position follows it.
     const int episodes = Data3->recordset().recordCount();
     if (session.walkCount() != episodes)
-        session.setWalkCount(episodes);
+        session.walkCounts(episodes);
 }
 
 void kezdo::stepReviewWalk(bool forward, int position)
@@ -1305,13 +1296,13 @@ void kezdo::stepReviewWalk(bool forward, int position)
             passOverDeletedEpisode(rowBefore);
             return;
         }
-        session.setWalkPosition(position);
+        session.walkTo(position);
         showWalkCount();
         olvasdata3t();
     } catch (const platform::db::DbError&) {
         // The episode on show stays the one beside the position: the next
         // step goes on from it, not from the row the refused one reached.
-        session.setWalkPosition(positionBefore);
+        session.walkTo(positionBefore);
         try {
             if (rowBefore >= 0 && rowBefore != rs.absolutePosition())
                 rs.setAbsolutePosition(rowBefore);
@@ -1341,8 +1332,8 @@ void kezdo::passOverDeletedEpisode(int rowBefore)
     }
     if (!placed && rs.recordCount() > 0)
         rs.setAbsolutePosition(std::clamp(rowBefore, 0, rs.recordCount() - 1));
-    session.setWalkCount(rs.recordCount());
-    session.setWalkPosition(rs.hasCurrent() ? rs.absolutePosition() + 1 : 0);
+    session.walkCounts(rs.recordCount());
+    session.walkTo(rs.hasCurrent() ? rs.absolutePosition() + 1 : 0);
     platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
 }
 
@@ -1383,8 +1374,7 @@ void kezdo::tete_Click()
 {
     if (ward)
         return ward->tete_Click();
-    session.setUpReview();
-    session.dropKonv();
+    session.enterReview();
     uresit();
     const int episodes = pointItemsAtFirstEpisode();
     DBCombo1->show();
@@ -1392,7 +1382,7 @@ void kezdo::tete_Click()
     SSFrame1->show();
     SSCommand15->show();
     SSCommand16->show();
-    session.setWalk(1, episodes);
+    session.startWalk(1, episodes);
     Label7->show();
     Label8->show();
     SSCommand23->show();
@@ -1421,7 +1411,7 @@ void kezdo::SSCommand15_Click()
     const int position = session.walkPosition() - 1;
     if (position <= 0) {
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
-        session.setWalkPosition(1);
+        session.walkTo(1);
         return;
     }
     stepReviewWalk(false, position);
@@ -1437,7 +1427,7 @@ void kezdo::SSCommand16_Click()
     const int count = session.walkCount();
     if (count < position) {
         platform::msgBox(QStringLiteral("Adatbázis vége!"), platform::OkOnly);
-        session.setWalkPosition(count);
+        session.walkTo(count);
         return;
     }
     stepReviewWalk(true, position);
@@ -1471,10 +1461,10 @@ void kezdo::SSCommand26_Click()
         probe.refresh();
         if (probe.recordset().recordCount() == 0 || !startFoundWalk(Data3, source, blank, wanted))
             return;
-        session.setWalkPosition(1);
+        session.walkTo(1);
         olvasdata3t();
         markStoredByIdentifier();
-        return;
+            return;
     }
 
     // A find that selects no converted record leaves the record on show,
@@ -1502,7 +1492,7 @@ void kezdo::SSCommand26_Click()
             return;
         takeKonvRow();
     }
-    session.setWalkPosition(Data10->recordset().absolutePosition());
+    session.walkTo(Data10->recordset().absolutePosition());
 }
 
 // Points the connection at what the find selects (everything for a blank
@@ -1517,7 +1507,7 @@ bool kezdo::startFoundWalk(platform::db::DataConnection* conn, const QString& so
     if (rs.recordCount() == 0)
         return false;
     rs.moveLast();
-    session.setWalkCount(rs.recordCount());
+    session.walkCounts(rs.recordCount());
     rs.moveFirst();
     return true;
 }
@@ -1544,7 +1534,8 @@ void kezdo::showKonvHeader(const episode::KonvFormFields& f)
     MaskEdBox2->showStored(f.maskEdBox2);
     MaskEdBox3->showStored(f.maskEdBox3);
     MaskEdBox4->showStored(f.maskEdBox4);
-    session.markStored(f.ssCheck1);
+    // The session counts a record already processed as stored; its box
+    // shows only then.
     SSCheck1->setVisible(f.ssCheck1);
     // A ward code equal to the one before changes no text and looks nothing
     // up: the care type and the panel are this record's all the same.

@@ -79,7 +79,7 @@ void kezdo::kesz_Click()
     if (g_importRunning)
         return;
     SSCheck3->setChecked(true);
-    session.markStored(false);
+    session.enterImport();
     SSFrame3->show();
     SSFrame3->raise();
     mentettkonyvtar = QDir::currentPath();
@@ -130,7 +130,7 @@ void kezdo::SSCommand12_Click()
     const qint64 count = run.shape().recordCount;
     // The walk counts the records read; its count label shows the run's
     // total as the import shows it.
-    session.setWalk(1, int(count));
+    session.startWalk(1, int(count));
     Label8->setText(QStringLiteral(" / ") + QString::number(count));
     SSFrame3->hide();
     SSFrame4->show();
@@ -174,7 +174,7 @@ void kezdo::SSCommand12_Click()
     }
     const bool done = outcome.status == exchange::TlvImportOutcome::Status::Done;
     showProgress(outcome.read);
-    session.setWalkPosition(done ? int(count) + 1 : int(outcome.read));
+    session.walkTo(done ? int(count) + 1 : int(outcome.read));
     if (done)
         Data1->refresh();
     restoreFolder();

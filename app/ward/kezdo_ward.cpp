@@ -148,10 +148,11 @@ void WardMain::fel_Click()
     setSource(w.Data12, QStringLiteral("select * from Diagnos order by kod"));
 
     w.SSCheck3->setChecked(false);
-    w.session.markStored(false);
-    w.session.dropKonv();
-    // Manual entry adds a new episode, whatever review left on the button.
-    w.session.setUpManual();
+    // Manual entry adds a new episode, whatever review left on the button,
+    // under the next free identifier: no item is booked under it, so items
+    // left by an entry that never ended, or booked by another program's
+    // open entry, are no part of this episode.
+    w.session.enterManual(storeOf(w).nextIdentifier());
 
     w.DBCombo1->show();
     w.Text11->hide();
@@ -173,18 +174,13 @@ void WardMain::fel_Click()
 
     w.Data9->recordset().moveFirst();
     w.Text6->setText(w.Data9->recordset().text(QStringLiteral("int_kod")));
-    // No item is booked under the next identifier: items left by an entry
-    // that never ended, or booked by another program's open entry, are no
-    // part of this episode.
-    w.session.showIdentifier(storeOf(w).nextIdentifier());
     w.showOnShowItems();
     w.SSCommand14->show();
 }
 
 void WardMain::tete_Click()
 {
-    w.session.setUpReview();
-    w.session.dropKonv();
+    w.session.enterReview();
     // An empty selection (a find that met nothing) leaves the form as it
     // was, the items of the episode on show included.
     const int episodes = w.Data3->recordset().recordCount() > 0 ? w.pointItemsAtFirstEpisode() : 0;
@@ -196,7 +192,7 @@ void WardMain::tete_Click()
     for (QWidget* c : std::initializer_list<QWidget*>{w.SSCommand8, w.SSCommand9, w.SSCommand10, w.Text12})
         c->hide();
     // The selection Data3 holds now: everything, or what a find left.
-    w.session.setWalk(1, episodes);
+    w.session.startWalk(1, episodes);
     w.Label7->show();
     w.Label8->show();
     w.olvasdata3t();
@@ -213,10 +209,9 @@ void WardMain::tete_Click()
 
 void WardMain::feldolg_Click()
 {
-    w.session.dropKonv();
     setSource(w.Data10, episode::kUnprocessedKonv);
     // Processing adds new episodes, whatever review left on the button.
-    w.session.setUpProcessing();
+    w.session.enterProcessing();
     // The items grid first shows with the frame: pointed at the new
     // episode's items before, it never counts the whole item table.
     w.showEntryItems();
@@ -252,18 +247,19 @@ void WardMain::feldolg_Click()
         platform::msgBox(QStringLiteral("Nincs konvertált feldolgozandó adat!"), platform::Critical,
                          QStringLiteral("Figyelmeztetés"));
         w.SSFrame1->hide();
+        w.session.findNothingToProcess();
         w.setMenusEnabled(true);
         return;
     }
     rs.moveLast();
-    w.session.setWalkCount(rs.recordCount());
+    w.session.walkCounts(rs.recordCount());
     rs.moveFirst();
 
     // As in manual entry, no item is booked under the next identifier.
-    w.session.startEntry(storeOf(w).nextIdentifier());
+    w.session.beginEntry(storeOf(w).nextIdentifier());
     w.showOnShowItems();
     takeKonvRow();
-    w.session.setWalkPosition(rs.absolutePosition());
+    w.session.walkTo(rs.absolutePosition());
 }
 
 void WardMain::takeKonvRow()
@@ -271,23 +267,19 @@ void WardMain::takeKonvRow()
     auto& rs = w.Data10->recordset();
     if (!rs.hasCurrent())
         return;
-    w.session.restartEntry();
-    w.session.takeKonv(rs.bookmark(), std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs)));
+    // A record taken is a new entry, saved by nothing yet. After a save the
+    // record on show is a new episode: the next free identifier with its own
+    // items, never the one just stored. A record already processed is
+    // stored: its box shows it ticked.
+    const qint64 before = w.session.identifier();
+    w.session.takeKonv(rs.bookmark(), std::make_shared<const episode::KonvRecord>(episode::konvFromRecord(rs)),
+                       storeOf(w).nextIdentifier());
     w.showWardBoxFor(true);
-    // Only the header: items, ward sign and examination flag stay as shown.
+    // Only the header: ward sign and examination flag stay as shown.
     const episode::KonvFormFields f = episode::mapKonv(*w.session.konvRecord());
     w.showKonvHeader(f);
-    // After a save the record on show is a new episode: the next free
-    // identifier with its own items, never the one just stored.
-    const qint64 next = storeOf(w).nextIdentifier();
-    if (w.session.identifier() != next) {
-        w.session.showIdentifier(next);
+    if (w.session.identifier() != before)
         w.showOnShowItems();
-    }
-    w.markStoredByIdentifier();
-    // A record already processed is stored: its box shows it ticked.
-    if (w.session.konvRecord()->feldolgozva)
-        w.session.markStored(true);
 }
 
 void WardMain::SSCommand14_Click()
@@ -299,23 +291,21 @@ void WardMain::SSCommand14_Click()
         return;
     if (!w.forgetUnsavedItems())
         return;
-    w.session.markStored(false);
     w.uresit();
 
     if (w.session.mode() != episode::Mode::Manual) {
         auto& rs = w.Data10->recordset();
         if (rs.recordCount() == 0) {
-            w.session.setWalkPosition(rs.absolutePosition());
             // Nothing left to take: the next episode is typed by hand.
-            w.session.dropKonv();
+            w.session.walkTo(rs.absolutePosition());
             w.showWardBoxFor(false);
             platform::msgBox(QStringLiteral("Nincs konvertált adat!"), platform::OkOnly);
         } else {
             rs.moveLast();
-            w.session.setWalkCount(rs.recordCount());
+            w.session.walkCounts(rs.recordCount());
             rs.moveFirst();
             takeKonvRow();
-            w.session.setWalkPosition(rs.absolutePosition());
+            w.session.walkTo(rs.absolutePosition());
         }
     }
     w.showOnShowItems();
@@ -326,7 +316,7 @@ void WardMain::SSCommand15_Click()
     const int position = w.session.walkPosition() - 1;
     if (position <= 0) {
         platform::msgBox(QStringLiteral("Adatbázis eleje!"), platform::OkOnly);
-        w.session.setWalkPosition(1);
+        w.session.walkTo(1);
         return;
     }
     w.stepReviewWalk(false, position);
@@ -341,7 +331,7 @@ void WardMain::SSCommand16_Click()
     // A find that selected nothing leaves no row to step to.
     if (count < position || rs.recordCount() < position) {
         platform::msgBox(QStringLiteral("Adatbázis vége!"), platform::OkOnly);
-        w.session.setWalkPosition(std::max(1, std::min(count, rs.recordCount())));
+        w.session.walkTo(std::max(1, std::min(count, rs.recordCount())));
         return;
     }
     w.stepReviewWalk(true, position);
@@ -356,8 +346,9 @@ void WardMain::SSCommand1_Click()
     ward::SaveState state;
     state.modifyCaption = w.session.saveModifies();
     state.modifyFlag = w.session.saveModifies();
-    auto& alap = w.Data3->recordset();
-    state.episodeOnShow = alap.recordCount() > 0 && alap.hasCurrent();
+    // The stored episode the form shows, wherever a list or an export left
+    // the walk.
+    state.episodeOnShow = w.session.episodeOnShow().has_value();
     // Nothing is asked of a save the files refuse already (a file another
     // program holds is waited for once, here), nor of a modification of an
     // episode another program deleted or replaced since it was loaded.
@@ -417,7 +408,6 @@ void WardMain::SSCommand1_Click()
     if (plan.step != ward::SaveStep::Modify)
         gate::afterCommit([this] { w.refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
-    w.session.markStored(true);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (plan.step != ward::SaveStep::Modify && form.mode == episode::Mode::Processing)
         w.SSCheck1->show();

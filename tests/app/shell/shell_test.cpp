@@ -390,8 +390,8 @@ TEST_F(ShellTest, certificate_of_an_unstored_episode_is_refused)
 
     // The mark alone is not enough: the identifier on show must be stored.
     boxes->clear();
-    w.session.showIdentifier(1);
-    w.session.markStored(true);
+    w.session.loadEpisode(episode::EpisodeOnShow{1, 1, "111", QString(), QString()});
+    w.session.identifierLookedUp(true);
     w.certificateButton()->click();
     EXPECT_EQ(boxes.texts(), QStringList{"Még nem került az adatlap felvételre!Nem lehet nyomtatni!"});
     EXPECT_EQ(printed, 0);
