@@ -14,6 +14,7 @@
 #include "app/windows/attekintform.h"
 #include "app/windows/itemlist.h"
 #include "bench/benchdata.h"
+#include "bench/benchscreen.h"
 #include "platform/db/dataconnection.h"
 #include "platform/print/printer.h"
 #include "platform/sys/regional.h"
@@ -82,14 +83,15 @@ bool fillFolder(const QString& folder, int episodes)
                    bindText(s, 1, QByteArray::number(1 + i / kItemsPerEpisode));
                    bindText(s, 2, QByteArray::number(200000 + i % 7000));
                    // A name of its own for every item: a shared text would hide
-                   // what an item row costs. Some hold letters beyond one byte,
-                   // some are longer than their column.
-                   static const QString kinds[] = {
-                       QStringLiteral("Gyógyszer tétel"), QStringLiteral("Kötszer, fűzős"),
-                       QStringLiteral("Infúzió"),
-                       QStringLiteral("Egyszer használatos steril műtéti izolációs lepedő, nagy méretű, öntapadó "
-                                      "szegéllyel, tétel")};
-                   bindText(s, 3, QStringLiteral("%1 %2").arg(kinds[i % 4]).arg(i).toUtf8());
+                   // what an item row costs. A quarter hold letters beyond one
+                   // byte; one in a hundred is longer than its column.
+                   static const QString kinds[] = {QStringLiteral("Gyógyszer tétel"),
+                                                   QStringLiteral("Kötszer, fűzős"), QStringLiteral("Infúzió"),
+                                                   QStringLiteral("Injekció")};
+                   static const QString tooLong = QStringLiteral(
+                       "Egyszer használatos steril műtéti izolációs lepedő, nagy méretű, öntapadó szegéllyel, tétel");
+                   bindText(s, 3,
+                            QStringLiteral("%1 %2").arg(i % 100 == 99 ? tooLong : kinds[i % 4]).arg(i).toUtf8());
                    bindText(s, 4, QByteArray::number(10000 + (i / kItemsPerEpisode * 2) % 5000));
                });
     t.commit();
@@ -282,4 +284,37 @@ BENCH_CASE("item list: 1,000 / 10,000 / 100,000 episodes of 2 surgeries and 10 i
     listOf(1000, 6);
     listOf(10000, 4);
     listOf(100000, 1);
+}
+
+namespace {
+
+// "Minden": Adatok, "Felvett adatok áttekintése", its second item; in the
+// overview, Alt leads to its menu bar, whose first entry is "Lista".
+const char* const kToOverview = "alt+d Down Down Right Down";
+
+} // namespace
+
+// The same list as the clerk meets it in Sebrix's real window: the overview
+// of every episode open, "Lista" chosen, timed to the preview's last
+// change, with the program's peak memory then.
+BENCH_CASE("clerk item list: Sebrix's \"Lista\" in the real window at 10,000 and 100,000 episodes of 10 items "
+           "named apart, key to the preview's last change (targets: 10,000 <= 500 ms, 100,000 <= 4000 ms, peak "
+           "<= 120 MB)")
+{
+    using bench::ClerkInput;
+    const int runs = qEnvironmentVariableIntValue("RAFORDIT_CLERK_RUNS");
+    for (const int episodes : {10000, 100000}) {
+        QTemporaryDir dir;
+        if (!fillFolder(dir.path(), episodes))
+            return;
+        const std::string at = " at " + QLocale(QLocale::English).toString(episodes).toStdString() + " episodes";
+        bench::ClerkScenario list{"item list" + at, &surgical(), dir.path(),
+                                  {{std::string(), [](ClerkInput& in) { in.keys(kToOverview); }},
+                                   {"the overview's opening" + at, [](ClerkInput& in) { in.keys("Return"); }, true},
+                                   {std::string(), [](ClerkInput& in) { in.keys("alt"); }},
+                                   {"\"Lista\" to the preview" + at, [](ClerkInput& in) { in.keys("Return"); },
+                                    true}},
+                                  {}};
+        bench::runClerkScenarios({list}, runs > 0 ? runs : 3);
+    }
 }

@@ -664,6 +664,8 @@ bool runOnce(ScreenClient& client, const ClerkScenario& s, const ClerkBuild& bui
         keepShot(screen.display(), s.name, step.timed, ++shotNumber);
         figures[step.timed].ms.push_back(ms);
         figures[step.timed].pages.push_back(double(after - before));
+        if (step.peakMemory)
+            figures[step.timed].peakKb.push_back(double(peakKb(pid)));
     }
     if (ok && client.settle(false) != Wait::Quiet) {
         ok = false;

@@ -53,6 +53,9 @@ struct ClerkStep {
     // the program there.
     std::string timed;
     std::function<void(ClerkInput&)> input;
+    // The program's peak memory once the timed step has ended is given
+    // beside its time.
+    bool peakMemory = false;
 };
 
 struct ClerkScenario {

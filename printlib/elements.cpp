@@ -111,15 +111,72 @@ std::size_t lookHash(const clsLabelExAttributes& a)
 
 namespace {
 
-// The same number for a text whether it is held in one byte a character or
-// two: it is taken over the characters' codes.
-template <class Unit>
-std::size_t hashUnits(const Unit* units, std::size_t n)
+std::size_t hashBytes(const char* bytes, std::size_t n)
 {
     std::uint64_t h = 0xcbf29ce484222325ull ^ n;
     for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ std::uint16_t(units[i])) * 0x100000001b3ull;
+        h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
     return std::size_t(h ^ (h >> 29));
+}
+
+// UTF-8 of UTF-16 code units, a surrogate without its pair encoded as the
+// code unit it is, so that decoding gives back the same units.
+void encodeWide(QStringView text, std::string& out)
+{
+    out.clear();
+    const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto n = std::size_t(text.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = u[i];
+        if (c >= 0xd800 && c < 0xdc00 && i + 1 < n && u[i + 1] >= 0xdc00 && u[i + 1] < 0xe000) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (u[i + 1] - 0xdc00);
+            ++i;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out += char(0xf0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3f));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    }
+}
+
+QString decodeWide(const char* bytes, std::size_t n)
+{
+    QString out;
+    out.reserve(qsizetype(n));
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < n;) {
+        std::uint32_t c = b[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c < 0xe0) {
+            c = ((c & 0x1f) << 6) | (b[i + 1] & 0x3f);
+            i += 2;
+        } else if (c < 0xf0) {
+            c = ((c & 0x0f) << 12) | ((b[i + 1] & 0x3f) << 6) | (b[i + 2] & 0x3f);
+            i += 3;
+        } else {
+            c = ((c & 0x07) << 18) | ((b[i + 1] & 0x3f) << 12) | ((b[i + 2] & 0x3f) << 6) | (b[i + 3] & 0x3f);
+            i += 4;
+        }
+        if (c >= 0x10000) {
+            out += QChar(char16_t(0xd800 + ((c - 0x10000) >> 10)));
+            out += QChar(char16_t(0xdc00 + ((c - 0x10000) & 0x3ff)));
+        } else {
+            out += QChar(char16_t(c));
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -131,18 +188,28 @@ std::uint32_t TextPool::intern(QStringView text)
     // At most seven slots in ten used: a search meets a free slot soon.
     if (10 * (m_places.size() + 1) > 7 * m_slots.size())
         grow();
+    // The text as it would be held: what is looked for, hashed and compared.
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     const auto n = std::size_t(text.size());
+    const bool wide = std::any_of(units, units + n, [](char16_t c) { return c > 0xff; });
+    if (wide) {
+        encodeWide(text, m_encoded);
+    } else {
+        m_encoded.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            m_encoded[i] = char(units[i]);
+    }
+    const std::uint32_t length = std::uint32_t(m_encoded.size()) | (wide ? kWide : 0);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hashUnits(units, n) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hashBytes(m_encoded.data(), m_encoded.size()) & mask;; i = (i + 1) & mask) {
         const std::uint32_t id = m_slots[i];
         if (id == 0) {
-            const bool wide = std::any_of(units, units + n, [](char16_t c) { return c > 0xff; });
-            m_places.push_back(store(text, wide));
+            m_places.push_back(store(m_encoded.data(), m_encoded.size(), wide));
             m_slots[i] = std::uint32_t(m_places.size());
             return m_slots[i];
         }
-        if (equal(m_places[id - 1], text))
+        const Place& p = m_places[id - 1];
+        if (p.length == length && std::memcmp(bytes(p), m_encoded.data(), m_encoded.size()) == 0)
             return id;
     }
 }
@@ -152,33 +219,15 @@ QString TextPool::text(std::uint32_t id) const
     if (id == 0)
         return QString();
     const Place& p = m_places[id - 1];
-    const qsizetype n = qsizetype(p.length & ~kWide);
+    const std::size_t n = p.length & ~kWide;
     if (p.length & kWide)
-        return QString(reinterpret_cast<const QChar*>(bytes(p)), n);
-    return QString::fromLatin1(bytes(p), n);
-}
-
-bool TextPool::equal(const Place& p, QStringView text) const
-{
-    const auto n = std::size_t(p.length & ~kWide);
-    if (n != std::size_t(text.size()))
-        return false;
-    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
-    if (p.length & kWide)
-        return std::memcmp(bytes(p), units, n * sizeof(char16_t)) == 0;
-    const auto* held = reinterpret_cast<const unsigned char*>(bytes(p));
-    for (std::size_t i = 0; i < n; ++i)
-        if (held[i] != units[i])
-            return false;
-    return true;
+        return decodeWide(bytes(p), n);
+    return QString::fromLatin1(bytes(p), qsizetype(n));
 }
 
 std::size_t TextPool::hashOf(const Place& p) const
 {
-    const auto n = std::size_t(p.length & ~kWide);
-    if (p.length & kWide)
-        return hashUnits(reinterpret_cast<const char16_t*>(bytes(p)), n);
-    return hashUnits(reinterpret_cast<const unsigned char*>(bytes(p)), n);
+    return hashBytes(bytes(p), p.length & ~kWide);
 }
 
 // Twice the slots, every text placed again.
@@ -195,37 +244,26 @@ void TextPool::grow()
     m_slots.swap(table);
 }
 
-TextPool::Place TextPool::store(QStringView text, bool wide)
+TextPool::Place TextPool::store(const char* from, std::size_t size, bool wide)
 {
-    const auto n = std::size_t(text.size());
-    const std::size_t size = wide ? 2 * n : n;
-    if (m_blocks.size() >= (std::size_t(1) << (32 - kOffsetBits)) - 1 || n >= kWide)
+    if (m_blocks.size() >= (std::size_t(1) << (32 - kOffsetBits)) - 1 || size >= kWide)
         throw LibError::overflow();
-    // A long text gets a block of its own; the others share the current
-    // block, a wide one starting on an even byte.
-    const auto copy = [&](char* to) {
-        if (wide) {
-            std::memcpy(to, text.utf16(), size);
-        } else {
-            for (std::size_t i = 0; i < n; ++i)
-                to[i] = char(text[qsizetype(i)].unicode());
-        }
-    };
-    const std::uint32_t length = std::uint32_t(n) | (wide ? kWide : 0);
+    const std::uint32_t length = std::uint32_t(size) | (wide ? kWide : 0);
+    // A long text gets a block of its own; the others share the current one.
+    // The blocks are filled with the texts as they come: none is cleared.
     if (size > kBlock / 4) {
-        // The blocks are filled with the text at once: no need to clear them.
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        copy(m_blocks.back().get());
+        std::memcpy(m_blocks.back().get(), from, size);
         return {std::uint32_t((m_blocks.size() - 1) << kOffsetBits), length};
     }
-    std::size_t at = m_used + (wide ? (m_used & 1) : 0);
-    if (at + size > kBlock) {
+    if (m_used + size > kBlock) {
         m_blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlock));
         m_current = m_blocks.size() - 1;
-        at = 0;
+        m_used = 0;
     }
-    copy(m_blocks[m_current].get() + at);
-    m_used = at + size;
+    const std::size_t at = m_used;
+    std::memcpy(m_blocks[m_current].get() + at, from, size);
+    m_used += size;
     return {std::uint32_t((m_current << kOffsetBits) | at), length};
 }
 

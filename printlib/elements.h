@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -320,9 +321,10 @@ std::size_t lookHash(const clsLabelExAttributes& a);
 // Captions kept once each: a number stands for a text, equal texts get the
 // same number, and the characters lie in large blocks, so a caption costs
 // nothing when it repeats (codes, units, amounts) and its characters when
-// it does not: one byte each when every character has a code below 256, two
-// otherwise, and eight bytes of place and length beside. Number 0 is the
-// empty text.
+// it does not: one byte each when every character has a code below 256,
+// else as UTF-8 (a lone surrogate kept as its own three bytes, so every text
+// comes back as it went in), and eight bytes of place and length beside.
+// Number 0 is the empty text.
 class TextPool {
 public:
     std::uint32_t intern(QStringView text);
@@ -332,8 +334,7 @@ public:
 
 private:
     // Where a text lies: block and offset packed as (block << kOffsetBits) |
-    // offset, its length in characters, and whether it is held in two bytes
-    // a character (kWide).
+    // offset, its length in bytes, and whether it is held as UTF-8 (kWide).
     struct Place {
         std::uint32_t at;
         std::uint32_t length;
@@ -346,9 +347,8 @@ private:
     {
         return m_blocks[p.at >> kOffsetBits].get() + (p.at & (kBlock - 1));
     }
-    bool equal(const Place& p, QStringView text) const;
     std::size_t hashOf(const Place& p) const;
-    Place store(QStringView text, bool wide);
+    Place store(const char* bytes, std::size_t size, bool wide);
     void grow();
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
@@ -356,6 +356,7 @@ private:
     std::size_t m_used = kBlock; // its bytes used: full until there is one
     std::deque<Place> m_places;
     std::vector<std::uint32_t> m_slots; // open addressing: id, 0 = free
+    std::string m_encoded;              // the text looked up, as it would be held
 };
 
 // A 1-based list of labels stored compactly. A label is a full attribute

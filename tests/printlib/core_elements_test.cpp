@@ -84,11 +84,11 @@ TEST_F(PrintCoreTest, repeats_store_their_values_with_the_documented_substitutio
     EXPECT_THROW(rp.Item(5), LibError);
 }
 
-// Texts are held in one byte a character when they can be: a text whose
-// characters share their low bytes with a one-byte text ("ő" is U+0151,
-// "Q" 0x51), a text of two-byte characters placed after an odd number of
-// bytes, and one longer than a block share of its own all come back as
-// they went in, under numbers of their own.
+// Texts are held in one byte a character when they can be, else as UTF-8: a
+// text whose characters share their low bytes with a one-byte text ("ő" is
+// U+0151, "Q" 0x51), characters beyond the first plane, surrogates without
+// their pair, and a text longer than a block's share all come back as they
+// went in, under numbers of their own.
 TEST(TextPoolTest, every_text_comes_back_as_given_and_equal_texts_share_a_number)
 {
     const QString longText = QString(300000, QChar(u'ű')) + QStringLiteral("vége");
@@ -96,6 +96,9 @@ TEST(TextPoolTest, every_text_comes_back_as_given_and_equal_texts_share_a_number
         QStringLiteral("Q"),     QStringLiteral("ő"),      QStringLiteral("Gyógyszer tétel 1"),
         QStringLiteral("abc"),   QStringLiteral("Műtét ő"), QStringLiteral("Műtét Q"),
         QStringLiteral("Műtét"), longText,                  QStringLiteral("árvíztűrő tükörfúrógép"),
+        // Beyond the first plane, and surrogates without their pair.
+        QStringLiteral("ő \U0001F600 ű"), QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"),
+        QStringLiteral("ő") + QChar(0xDC00), QString(QChar(0xD800)),
     };
     TextPool pool;
     EXPECT_EQ(pool.intern(QString()), 0u);

@@ -690,6 +690,8 @@ TEST_P(ExportTargets, own_files_and_the_lists_place_are_refused_before_anything_
         {throughLink, o.codeTableFile + journal, own},
         {folder(), o.convertedFile, own},
         {throughLink, o.accompanyingListFile, own},
+        {folder(), QStringLiteral(".fileset.lock"), own}, // replaced, it would let a second export in
+        {throughLink, QStringLiteral(".fileset.journal"), own},
         {QStringLiteral("c:\\export"), p.accompanyingListFile, list},
         {QStringLiteral("c:\\export"), QStringLiteral("..\\export\\.\\") + p.accompanyingListFile, list},
     };
