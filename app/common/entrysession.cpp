@@ -181,3 +181,53 @@ void EntrySession::walkCounts(int count)
     m_count = count;
     emit changed(CountPart);
 }
+
+void EntrySession::enterSlot(const QString& digit)
+{
+    m_slotLabel = digit;
+    emit changed(SlotPart);
+}
+
+void EntrySession::highlightSlot(const QString& digit)
+{
+    m_highlightedSlot = digit;
+}
+
+void EntrySession::countSurgery()
+{
+    m_surgeryCount = QString::number(m_surgeryCount.toInt() + 1);
+    m_slotLabel = m_surgeryCount;
+    emit changed(SlotPart);
+}
+
+void EntrySession::countSurgeriesAfresh()
+{
+    m_surgeryCount = QStringLiteral("0");
+    m_slotLabel = m_surgeryCount;
+    emit changed(SlotPart);
+}
+
+void EntrySession::openPicker()
+{
+    m_pickerOpen = true;
+    m_pickerSlot = m_slotLabel;
+    emit changed(PickerPart);
+}
+
+void EntrySession::closePicker()
+{
+    m_pickerOpen = false;
+    emit changed(PickerPart);
+}
+
+void EntrySession::openSearch(const QString& kind)
+{
+    m_searchKind = kind;
+    emit changed(SearchPart);
+}
+
+void EntrySession::closeSearch()
+{
+    m_searchKind.clear();
+    emit changed(SearchPart);
+}

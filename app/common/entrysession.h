@@ -39,6 +39,9 @@ public:
         StoredPart = 0x4,     // the stored box
         PositionPart = 0x8,   // the walk's position label
         CountPart = 0x10,     // the walk's count label
+        SlotPart = 0x20,      // the slot label: the slot digit, or the surgery count
+        PickerPart = 0x40,    // the surgery picker: open or not, the slot it serves
+        SearchPart = 0x80,    // the code search's kind
     };
     Q_DECLARE_FLAGS(Parts, Part)
 
@@ -101,6 +104,26 @@ public:
     // The import opens: nothing it converts counts as stored.
     void enterImport();
 
+    // ---- the surgery slots, the picker and the code search ------------------
+    // The clerk enters a slot's code box (its digit, "0".."9").
+    void enterSlot(const QString& digit);
+    // The slot the highlight marks as the one the next item goes under
+    // ("0".."9"; empty while none was highlighted).
+    void highlightSlot(const QString& digit);
+    // A surgery's duration was accepted: one surgery more, which the slot
+    // label shows until the next slot is entered.
+    void countSurgery();
+    // "Új": no surgery counted yet.
+    void countSurgeriesAfresh();
+    // F1 in a code box opens the surgery picker for the slot the label
+    // shows; picking, or closing it, ends it.
+    void openPicker();
+    void closePicker();
+    // The code search opens for a kind of code ("G", "M", "D", "MAP", the
+    // ward's "L", ...) and closes.
+    void openSearch(const QString& kind);
+    void closeSearch();
+
     // ---- the walk -------------------------------------------------------------
     // Where the walk stands and how many rows it walks, as its record set
     // says after each step.
@@ -158,6 +181,19 @@ public:
     int walkPosition() const { return m_position; }
     int walkCount() const { return m_count; }
 
+    // What the slot label shows: the digit of the slot entered last, or the
+    // surgery count right after a duration was accepted.
+    const QString& slotLabel() const { return m_slotLabel; }
+    // The slot the next item goes under, as the highlight last marked it.
+    const QString& highlightedSlot() const { return m_highlightedSlot; }
+    // Surgeries accepted in this entry, as text ("" counts as 0).
+    const QString& surgeryCount() const { return m_surgeryCount; }
+    // Whether the surgery picker is open, and the slot its pick goes to.
+    bool pickerOpen() const { return m_pickerOpen; }
+    const QString& pickerSlot() const { return m_pickerSlot; }
+    // The kind of code the open search looks for; empty while it is closed.
+    const QString& searchKind() const { return m_searchKind; }
+
 signals:
     void changed(EntrySession::Parts parts);
 
@@ -181,6 +217,12 @@ private:
     std::shared_ptr<const episode::KonvRecord> m_konvRecord;
     int m_position = 0;
     int m_count = 0;
+    QString m_slotLabel;
+    QString m_highlightedSlot;
+    QString m_surgeryCount;
+    bool m_pickerOpen = false;
+    QString m_pickerSlot;
+    QString m_searchKind;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(EntrySession::Parts)

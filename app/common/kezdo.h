@@ -183,9 +183,6 @@ public:
     void showSession(EntrySession::Parts parts);
 
     // ---- state shared by the window's areas ----
-    QString aktmutet;        // current surgery slot "0".."9", empty until first taken
-    QString mutetszam;       // surgery count; empty counts as 0
-    bool hibajel = false;    // set by maskell, read by the drug add
     QString mentettkonyvtar; // working folder saved when the import frame opens
     long long szabadkb = 0;  // free space of the export target, in whole kilobytes
 
@@ -268,12 +265,12 @@ public:
     // ---- controls: entry frame SSFrame1 ----
     LazyControl<platform::SSFrame> SSFrame1{this};
     LazyControl<QLabel> Label1{this};   // the identifier on show (shows the session)
-    LazyControl<QLabel> Label2{this};   // target slot of the surgery picker
+    LazyControl<QLabel> Label2{this};   // target slot of the surgery picker (shows the session)
     LazyControl<QLabel> Label4{this};   // care-type text
     LazyControl<QLabel> Label6{this};   // care-type character of a converted record
     LazyControl<QLabel> Label7{this};   // walk position (shows the session)
     LazyControl<QLabel> Label8{this};   // walk count (shows the session)
-    LazyControl<QLabel> Label19{this};  // slot digit / surgery count
+    LazyControl<QLabel> Label19{this};  // slot digit / surgery count (shows the session)
     LazyControl<QLabel> Label26{this};  // "műtétszám"
     LazyControl<QLineEdit> Text6{this};  // institution code
     LazyControl<QLineEdit> Text3{this};  // register number
@@ -295,7 +292,7 @@ public:
     LazyControl<platform::SSCheck> SSCheck4{this}; // keep institution data
     LazyControl<platform::SSCheck> SSCheck5{this}; // save modifies (hidden; shows the session)
     LazyControl<platform::SSCheck> SSCheck6{this}; // keep patient data
-    LazyControl<platform::SSCheck> SSCheck8{this}; // surgery picker open (hidden)
+    LazyControl<platform::SSCheck> SSCheck8{this}; // surgery picker open (hidden; shows the session)
     LazyControl<platform::SSCommand> SSCommand1{this};  // "Felvitel" / "Módosítás"
     LazyControl<platform::SSCommand> SSCommand2{this};  // "Vissza"
     LazyControl<platform::SSCommand> SSCommand8{this};  // previous converted record
@@ -423,7 +420,7 @@ public:
     LazyControl<QRadioButton> SSOption2{this};
     LazyControl<platform::SSCommand> SSCommand20{this};
     LazyControl<platform::SSCommand> SSCommand21{this};
-    LazyControl<QLabel> Label18{this};
+    LazyControl<QLabel> Label18{this}; // kind of the code search (shows the session)
     // Find by register number.
     LazyControl<platform::SSFrame> SSFrame7{this};
     LazyControl<QLabel> Label20{this};

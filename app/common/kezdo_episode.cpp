@@ -305,6 +305,10 @@ void kezdo::showSession(EntrySession::Parts parts)
             SSFrame1->setCaption(captionOf(session.mode()));
         SSCheck5->setChecked(session.saveModifies());
         SSCommand1->setCaption(session.saveModifies() ? QStringLiteral("Módosítás") : QStringLiteral("Felvitel"));
+        // The surgeries' delete belongs to review. The ward form gives the
+        // name to its own search button.
+        if (!ward)
+            SSCommand23->setVisible(session.reviews());
     }
     if (parts & EntrySession::IdentifierPart)
         Label1->setText(session.identifierText());
@@ -314,6 +318,17 @@ void kezdo::showSession(EntrySession::Parts parts)
         Label7->setText(QString::number(session.walkPosition()));
     if (parts & EntrySession::CountPart)
         Label8->setText(QString::number(session.walkCount()));
+    if (parts & EntrySession::SearchPart)
+        Label18->setText(session.searchKind());
+    // The ward form has no surgery slots: its Label19 is a caption of its own.
+    if (ward)
+        return;
+    if (parts & EntrySession::SlotPart)
+        Label19->setText(session.slotLabel());
+    if (parts & EntrySession::PickerPart) {
+        SSCheck8->setChecked(session.pickerOpen());
+        Label2->setText(session.pickerSlot());
+    }
 }
 
 // ---- the new entry's own items and identifier ------------------------------
@@ -882,8 +897,7 @@ void kezdo::SSCommand14_Click()
         }
     }
 
-    mutetszam = QStringLiteral("0");
-    Label19->setText(mutetszam);
+    session.countSurgeriesAfresh();
     showOnShowItems();
     SSTab1->setEnabled(false);
 }
@@ -1385,7 +1399,6 @@ void kezdo::tete_Click()
     session.startWalk(1, episodes);
     Label7->show();
     Label8->show();
-    SSCommand23->show();
     DBGrid4->hide();
     SSCommand30->show();
     SSCommand1->hide();

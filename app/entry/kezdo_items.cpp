@@ -208,7 +208,7 @@ void kezdo::connectItemHandlers()
 void kezdo::slotCode_GotFocus(int k)
 {
     entry::sotet(*this, k);
-    Label19->setText(entry::slotDigit(k));
+    session.enterSlot(entry::slotDigit(k));
     // The items of the surgery the slot holds, found by its code as typed;
     // a new entry's own only, whatever else its identifier holds.
     const QString mkod = slotCode(k)->text();
@@ -266,8 +266,7 @@ void kezdo::slotCode_KeyDown(int k, int& keyCode, int shift)
         return;
     // The flag goes up before the entry frame is disabled, so that the code
     // box losing the focus to the picker stays silent.
-    SSCheck8->setChecked(true);
-    Label2->setText(Label19->text());
+    session.openPicker();
     SSFrame8->show();
     SSFrame8->raise();
     SSFrame1->setEnabled(false);
@@ -288,7 +287,7 @@ bool clerkRetypesSurgeryCode(kezdo& w, int k)
         return false;
     if (entry::lookUpSurgeryCode(*w.Data12, text))
         return false;
-    if (w.SSCheck8->isChecked())
+    if (w.session.pickerOpen())
         return false;
     if (askNoSuchCode()) {
         focusIfPossible(code);
@@ -323,8 +322,7 @@ void kezdo::slotDuration_LostFocus(int k)
         slotCode(verdict.nextSlot)->setEnabled(true);
         slotDuration(verdict.nextSlot)->setEnabled(true);
     }
-    mutetszam = QString::number(mutetszam.toInt() + 1);
-    Label19->setText(mutetszam);
+    session.countSurgery();
     if (verdict.enablesTabsBeforeFocus)
         SSTab1->setEnabled(true);
     // Back to the slot's code box: it becomes the current slot and shows its
@@ -470,8 +468,16 @@ void kezdo::addItem(int t)
     entry::AddOutcome outcome = entry::AddOutcome::Refused;
     episode::EntryItem added;
     int waitingSlot = -1;
-    const entry::AddResult result = entry::addItem(tab.info, slotView, aktmutet, hibajel, *Data8, codeTables(), form,
-                                                   entry::duplicateConfirmed, &added, &waitingSlot);
+    // The highlight may mark another slot as the item's on the way; the
+    // session keeps what it marked, whatever the add comes to.
+    struct KeepHighlight {
+        EntrySession& session;
+        QString slot;
+        ~KeepHighlight() { session.highlightSlot(slot); }
+    } highlight{session, session.highlightedSlot()};
+    bool incompleteSurgery = false;
+    const entry::AddResult result = entry::addItem(tab.info, slotView, highlight.slot, incompleteSurgery, *Data8,
+                                                   codeTables(), form, entry::duplicateConfirmed, &added, &waitingSlot);
     if (result.told)
         gate::tell(gate::Outcome::refused(*result.told));
     outcome = result.outcome;
@@ -526,7 +532,7 @@ void kezdo::openSearch(int t)
     Text18->clear();
     SSFrame6->show();
     SSFrame6->raise();
-    Label18->setText(tab.info.searchKind);
+    session.openSearch(tab.info.searchKind);
     SSOption1->setChecked(true);
     SSFrame1->setEnabled(false);
     focusIfPossible(Text18);
@@ -556,7 +562,7 @@ void kezdo::Text18_KeyPress(int& keyAscii)
 
 void kezdo::SSCommand20_Click()
 {
-    const entry::SearchKind* kind = entry::searchKind(Label18->text());
+    const entry::SearchKind* kind = entry::searchKind(session.searchKind());
     DataConnection* data = kind ? connectionNamed(*this, kind->connection) : nullptr;
     if (!kind || !data) {
         closeSearch();
@@ -586,11 +592,11 @@ void kezdo::closeSearch()
     // opened it. Hiding the frame that held the focus would otherwise leave
     // the focus nowhere.
     QWidget* pickFrom = nullptr;
-    if (Label18->text() == QLatin1String("MAP"))
+    if (session.searchKind() == QLatin1String("MAP"))
         pickFrom = DBGrid6;
     else
         for (int t = 0; t < entry::kItemTabCount; ++t)
-            if (Label18->text() == tabOf(*this, t).info.searchKind)
+            if (session.searchKind() == tabOf(*this, t).info.searchKind)
                 pickFrom = tabOf(*this, t).grid;
     // Both options cleared: the radio buttons must stop excluding each other
     // for a moment.
@@ -600,7 +606,7 @@ void kezdo::closeSearch()
     SSOption2->setChecked(false);
     SSOption1->setAutoExclusive(true);
     SSOption2->setAutoExclusive(true);
-    Label18->clear();
+    session.closeSearch();
     Text18->clear();
     SSFrame6->hide();
     SSFrame1->setEnabled(true);
@@ -619,7 +625,7 @@ void kezdo::DBGrid6_DblClick()
     // With no row to pick (an empty surgery table) the picker stays open.
     if (!Data12->recordset().hasCurrent())
         return;
-    const int slot = entry::slotFromDigit(Label2->text());
+    const int slot = entry::slotFromDigit(session.pickerSlot());
     if (slot >= 0)
         slotCode(slot)->setText(entry::currentText(Data12->recordset(), QStringLiteral("KOD")));
     SSCommand22_Click();
@@ -636,10 +642,10 @@ void kezdo::SSCommand22_Click()
 {
     SSFrame8->hide();
     SSFrame1->setEnabled(true);
-    SSCheck8->setChecked(false);
+    session.closePicker();
     // Back to the code box the picker was opened from (its duration comes
     // next), instead of nowhere with the picker's grid hidden.
-    const int slot = entry::slotFromDigit(Label2->text());
+    const int slot = entry::slotFromDigit(session.pickerSlot());
     if (slot >= 0)
         focusIfPossible(slotCode(slot));
 }
@@ -648,7 +654,7 @@ void kezdo::SSCommand29_Click()
 {
     SSFrame6->show();
     SSFrame6->raise();
-    Label18->setText(QStringLiteral("MAP"));
+    session.openSearch(QStringLiteral("MAP"));
     Text18->clear();
     focusIfPossible(Text18);
 }
@@ -664,7 +670,7 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
     Q_UNUSED(shift);
     // The grid belongs to review, with its button: in any other mode, or
     // after "Vissza", it is not there to use.
-    if (!session.reviews() || SSCommand23->isHidden()) {
+    if (!session.reviews()) {
         hideSurgeryDelete();
         return;
     }
@@ -704,7 +710,6 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
     } else if (keyCode == kF10) {
         DBGrid4->hide();
     }
-    SSCommand23->setVisible(true);
 }
 
 void kezdo::hideSurgeryDelete()
@@ -712,6 +717,5 @@ void kezdo::hideSurgeryDelete()
     // The ward form gives these names to its own search button and grid.
     if (ward)
         return;
-    SSCommand23->hide();
     DBGrid4->hide();
 }

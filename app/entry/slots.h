@@ -105,15 +105,15 @@ struct DurationVerdict {
 DurationVerdict judgeDuration(int slot, const QString& durationText, const QString& codeText);
 
 // ---- the window's slots ----------------------------------------------------
-// These work on the main window's boxes and state (`aktmutet`, `hibajel`).
+// These work on the main window's boxes and its session's highlighted slot.
 
 void feherit(kezdo& w);
 void haures(kezdo& w);
 void datell(kezdo& w);
 void sotet(kezdo& w, int slot);
-// Sets w.aktmutet from the highlight.
+// The session's highlighted slot follows the highlight.
 void aktell(kezdo& w);
-// Sets w.hibajel and returns it.
+// Whether the slot's surgery is incomplete (told to the clerk).
 bool maskell(kezdo& w, int slot);
 
 // The window's boxes of one slot (0 ... 9); nullptr outside that range.

@@ -130,14 +130,15 @@ void datell(kezdo& w)
 void aktell(kezdo& w)
 {
     WindowSlots view(w);
-    aktell(view, w.aktmutet);
+    QString slot = w.session.highlightedSlot();
+    aktell(view, slot);
+    w.session.highlightSlot(slot);
 }
 
 bool maskell(kezdo& w, int slot)
 {
     WindowSlots view(w);
-    w.hibajel = maskell(view, slot);
-    return w.hibajel;
+    return maskell(view, slot);
 }
 
 } // namespace entry

@@ -586,7 +586,7 @@ void WardMain::openSearch(int t)
     w.Text18->clear();
     w.SSFrame6->show();
     w.SSFrame6->raise();
-    w.Label18->setText(tb.info.searchKind);
+    w.session.openSearch(tb.info.searchKind);
     w.SSOption1->setChecked(true);
     if (tb.info.searchDisablesEntry)
         w.SSFrame1->setEnabled(false);
@@ -603,7 +603,7 @@ void WardMain::Text18_KeyPress(int& keyAscii)
 
 void WardMain::SSCommand20_Click()
 {
-    const entry::SearchKind* kind = entry::wardSearchKind(w.Label18->text());
+    const entry::SearchKind* kind = entry::wardSearchKind(w.session.searchKind());
     if (!kind) {
         closeSearch();
         return;
@@ -630,7 +630,7 @@ void WardMain::closeSearch()
     // The clerk picks from the grid of the tab that opened the search.
     QWidget* pickFrom = nullptr;
     for (int t = 0; t < entry::kItemTabCount; ++t)
-        if (w.Label18->text() == tab(t).info.searchKind)
+        if (w.session.searchKind() == tab(t).info.searchKind)
             pickFrom = tab(t).grid;
     w.SSOption1->setAutoExclusive(false);
     w.SSOption2->setAutoExclusive(false);
@@ -638,7 +638,7 @@ void WardMain::closeSearch()
     w.SSOption2->setChecked(false);
     w.SSOption1->setAutoExclusive(true);
     w.SSOption2->setAutoExclusive(true);
-    w.Label18->clear();
+    w.session.closeSearch();
     w.Text18->clear();
     w.SSFrame6->hide();
     w.SSFrame1->setEnabled(true);

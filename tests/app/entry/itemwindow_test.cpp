@@ -169,7 +169,7 @@ TEST_F(ItemWindow, typed_surgery_duration_and_drug_reach_the_database)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_TRUE(w.Text9->isEnabled());
     EXPECT_TRUE(w.MaskEdBox11->isEnabled());
-    EXPECT_EQ(w.mutetszam, "1");
+    EXPECT_EQ(w.session.surgeryCount(), "1");
     EXPECT_EQ(w.Label19->text(), "0"); // the slot digit replaced the count
     EXPECT_TRUE(w.SSTab1->isEnabled());
     EXPECT_TRUE(w.SSTab1->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.SSTab1);
@@ -647,7 +647,7 @@ TEST_F(ItemWindow, duration_box_sends_the_focus_back_while_its_slot_has_a_code)
     EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
     EXPECT_EQ(QApplication::focusWidget(), w.MaskEdBox7);
     EXPECT_FALSE(w.Text9->isEnabled());
-    EXPECT_EQ(w.mutetszam, "");
+    EXPECT_EQ(w.session.surgeryCount(), "");
 
     // Slot 1 left empty without a code: both messages, the focus goes on.
     w.Text23->clear();

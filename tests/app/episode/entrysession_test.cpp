@@ -33,6 +33,11 @@ struct Snapshot {
     bool loaded = false;
     int position = 0;
     int count = 0;
+    QString slotLabel;
+    QString surgeries;
+    bool pickerOpen = false;
+    QString pickerSlot;
+    QString searchKind;
     bool operator==(const Snapshot&) const = default;
 };
 
@@ -45,7 +50,9 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& s)
     out << "] reserved " << s.reserved << (s.entryStored ? " entry-stored" : "") << " konv "
         << s.konvKey.toString().toStdString() << " on show "
         << (s.onShow ? QString::number(*s.onShow).toStdString() : "none") << (s.loaded ? " loaded" : "") << " walk "
-        << s.position << '/' << s.count;
+        << s.position << '/' << s.count << " slot label " << s.slotLabel.toStdString() << " surgeries "
+        << s.surgeries.toStdString() << (s.pickerOpen ? " picker open" : "") << " picker slot "
+        << s.pickerSlot.toStdString() << " search " << s.searchKind.toStdString();
     return out;
 }
 
@@ -66,6 +73,11 @@ Snapshot snapshot(const EntrySession& s)
     out.loaded = s.loaded() != nullptr;
     out.position = s.walkPosition();
     out.count = s.walkCount();
+    out.slotLabel = s.slotLabel();
+    out.surgeries = s.surgeryCount();
+    out.pickerOpen = s.pickerOpen();
+    out.pickerSlot = s.pickerSlot();
+    out.searchKind = s.searchKind();
     return out;
 }
 
@@ -77,12 +89,17 @@ struct Shown {
     bool stored = false;
     int position = 0;
     int count = 0;
+    QString slotLabel;
+    bool pickerOpen = false;
+    QString pickerSlot;
+    QString searchKind;
     bool operator==(const Shown&) const = default;
 };
 
 Shown shownNow(const EntrySession& s)
 {
-    return {s.mode(), s.identifierText(), s.stored(), s.walkPosition(), s.walkCount()};
+    return {s.mode(),         s.identifierText(), s.stored(),     s.walkPosition(), s.walkCount(),
+            s.slotLabel(),    s.pickerOpen(),     s.pickerSlot(), s.searchKind()};
 }
 
 std::shared_ptr<const KonvRecord> record(bool processed)
@@ -140,6 +157,15 @@ const State kStates[] = {
          s.enterManual(8);
          s.keepEntryItem(item(103, 8), true);
          s.storeEntry(episodeOnShow(8), 8);
+     }},
+    {"surgeries entered, the picker and the search open",
+     [](EntrySession& s) {
+         s.enterManual(5);
+         s.enterSlot("2");
+         s.countSurgery();
+         s.enterSlot("3");
+         s.openPicker();
+         s.openSearch("MAP");
      }},
     {"after Vissza from a stored entry",
      [](EntrySession& s) {
@@ -279,6 +305,44 @@ const Step kSteps[] = {
          s.stored = s.entryStored;
          return s;
      }},
+    {"enter a slot's code box", [](EntrySession& s) { s.enterSlot("4"); },
+     [](Snapshot s) {
+         s.slotLabel = "4";
+         return s;
+     }},
+    {"a surgery's duration accepted", [](EntrySession& s) { s.countSurgery(); },
+     [](Snapshot s) {
+         s.surgeries = QString::number(s.surgeries.toInt() + 1);
+         s.slotLabel = s.surgeries;
+         return s;
+     }},
+    {"no surgery counted yet (Új)", [](EntrySession& s) { s.countSurgeriesAfresh(); },
+     [](Snapshot s) {
+         s.surgeries = "0";
+         s.slotLabel = "0";
+         return s;
+     }},
+    {"F1 opens the picker", [](EntrySession& s) { s.openPicker(); },
+     [](Snapshot s) {
+         s.pickerOpen = true;
+         s.pickerSlot = s.slotLabel;
+         return s;
+     }},
+    {"the picker closes", [](EntrySession& s) { s.closePicker(); },
+     [](Snapshot s) {
+         s.pickerOpen = false;
+         return s;
+     }},
+    {"the drug search opens", [](EntrySession& s) { s.openSearch("G"); },
+     [](Snapshot s) {
+         s.searchKind = "G";
+         return s;
+     }},
+    {"the search closes", [](EntrySession& s) { s.closeSearch(); },
+     [](Snapshot s) {
+         s.searchKind.clear();
+         return s;
+     }},
     {"start a walk", [](EntrySession& s) { s.startWalk(1, 5); },
      [](Snapshot s) {
          s.position = 1;
@@ -317,6 +381,14 @@ TEST(EntrySessionSteps, eachStepFromEachStateLeavesWhatTheStepSaysAndTellsTheWin
                     shown.position = session.walkPosition();
                 if (parts & EntrySession::CountPart)
                     shown.count = session.walkCount();
+                if (parts & EntrySession::SlotPart)
+                    shown.slotLabel = session.slotLabel();
+                if (parts & EntrySession::PickerPart) {
+                    shown.pickerOpen = session.pickerOpen();
+                    shown.pickerSlot = session.pickerSlot();
+                }
+                if (parts & EntrySession::SearchPart)
+                    shown.searchKind = session.searchKind();
             });
 
             step.take(session);

@@ -153,7 +153,7 @@ void addDrug12(kezdo& w)
     if (w.ward) {
         w.ward->addItem(0);
     } else {
-        w.aktmutet = "0";
+        w.session.highlightSlot("0");
         w.addItem(0);
     }
 }
