@@ -186,8 +186,10 @@ std::uint32_t TextPool::intern(QStringView text)
     if (text.isEmpty())
         return 0;
     // At most seven slots in ten used: a search meets a free slot soon.
-    if (10 * (m_places.size() + 1) > 7 * m_slots.size())
+    const bool full = 10 * (m_places.size() + 1) > 7 * m_slots.size();
+    if (full && m_slots.size() < kMaxSlots)
         grow();
+    const bool evict = full && m_slots.size() >= kMaxSlots;
     // The text as it would be held: what is looked for, hashed and compared.
     const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     const auto n = std::size_t(text.size());
@@ -201,12 +203,17 @@ std::uint32_t TextPool::intern(QStringView text)
     }
     const std::uint32_t length = std::uint32_t(m_encoded.size()) | (wide ? kWide : 0);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hashBytes(m_encoded.data(), m_encoded.size()) & mask;; i = (i + 1) & mask) {
+    const std::size_t home = hashBytes(m_encoded.data(), m_encoded.size()) & mask;
+    for (std::size_t i = home;; i = (i + 1) & mask) {
         const std::uint32_t id = m_slots[i];
         if (id == 0) {
             m_places.push_back(store(m_encoded.data(), m_encoded.size(), wide));
-            m_slots[i] = std::uint32_t(m_places.size());
-            return m_slots[i];
+            const auto added = std::uint32_t(m_places.size());
+            // A full table takes no more entries; the new text takes its
+            // first slot, which no search ever finds free, so every other
+            // text stays where its search finds it.
+            m_slots[evict ? home : i] = added;
+            return added;
         }
         const Place& p = m_places[id - 1];
         if (p.length == length && std::memcmp(bytes(p), m_encoded.data(), m_encoded.size()) == 0)

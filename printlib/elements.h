@@ -321,10 +321,14 @@ std::size_t lookHash(const clsLabelExAttributes& a);
 // Captions kept once each: a number stands for a text, equal texts get the
 // same number, and the characters lie in large blocks, so a caption costs
 // nothing when it repeats (codes, units, amounts) and its characters when
-// it does not: one byte each when every character has a code below 256,
-// else as UTF-8 (a lone surrogate kept as its own three bytes, so every text
-// comes back as it went in), and eight bytes of place and length beside.
-// Number 0 is the empty text.
+// it does not. The table that finds a text again stops growing at
+// kMaxSlots; past that a new text takes its first slot from the text there,
+// so a text that keeps coming is still kept once, and one seen long ago may
+// be kept again under a number of its own. The characters take one byte
+// each when every one has a code below 256, else they are held as UTF-8 (a
+// lone surrogate as its own three bytes, so every text comes back as it went
+// in); eight bytes of place and length go beside. Number 0 is the empty
+// text.
 class TextPool {
 public:
     std::uint32_t intern(QStringView text);
@@ -342,6 +346,7 @@ private:
     static constexpr std::uint32_t kWide = 0x80000000u;
     static constexpr int kOffsetBits = 20;
     static constexpr std::size_t kBlock = std::size_t(1) << kOffsetBits;
+    static constexpr std::size_t kMaxSlots = std::size_t(1) << 18;
 
     const char* bytes(const Place& p) const
     {

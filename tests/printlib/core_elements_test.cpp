@@ -106,22 +106,41 @@ TEST(TextPoolTest, every_text_comes_back_as_given_and_equal_texts_share_a_number
     std::vector<std::uint32_t> ids;
     for (const QString& text : cases)
         ids.push_back(pool.intern(text));
-    // Enough texts to fill several blocks, odd lengths between the wide ones.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pool.intern(QString(cases[i])), ids[i]);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(ids[i], ids[j]);
+    }
+    // Enough texts to fill several blocks and the table, odd lengths between
+    // the others; the first texts still come back as given.
     std::vector<std::pair<std::uint32_t, QString>> many;
     for (int i = 0; i < 200000; ++i) {
         const QString text = i % 3 == 0 ? QStringLiteral("tűő %1").arg(i) : QStringLiteral("tétel %1x").arg(i);
         many.emplace_back(pool.intern(text), text);
     }
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(pool.text(ids[i]), cases[i]);
-        EXPECT_EQ(pool.intern(QString(cases[i])), ids[i]);
-        for (size_t j = 0; j < i; ++j)
-            EXPECT_NE(ids[i], ids[j]);
-    }
-    for (const auto& [id, text] : many) {
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(pool.text(ids[i]), cases[i]) << i;
+    for (const auto& [id, text] : many)
         ASSERT_EQ(pool.text(id), text);
-        ASSERT_EQ(pool.intern(text), id);
-    }
     EXPECT_EQ(pool.size(), std::size(cases) + many.size());
+}
+
+// The table stops growing; past that a text that keeps coming between new
+// ones is still held once, and every text held before still comes back.
+TEST(TextPoolTest, a_full_table_still_keeps_a_repeated_text_once)
+{
+    TextPool pool;
+    const std::uint32_t early = pool.intern(QStringLiteral("db"));
+    for (int i = 0; i < 400000; ++i)
+        pool.intern(QStringLiteral("tétel %1").arg(i));
+    const std::size_t before = pool.size();
+    const std::uint32_t repeated = pool.intern(QStringLiteral("Összesen"));
+    for (int i = 0; i < 1000; ++i) {
+        pool.intern(QStringLiteral("új %1").arg(i));
+        ASSERT_EQ(pool.intern(QStringLiteral("Összesen")), repeated);
+    }
+    EXPECT_EQ(pool.size(), before + 1 + 1000);
+    EXPECT_EQ(pool.text(early), QStringLiteral("db"));
+    EXPECT_EQ(pool.text(repeated), QStringLiteral("Összesen"));
 }
