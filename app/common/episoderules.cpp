@@ -277,6 +277,19 @@ Message newEpisodeQuestion()
                    Question | YesNo | DefaultButton2};
 }
 
+std::optional<Refusal> saveRefusalBeforeQuestion(const EpisodeForm& form, SaveButton button)
+{
+    auto refuse = [](const QString& text) {
+        return Refusal{Message{text, QStringLiteral("Hiba"), Critical}, QString()};
+    };
+    if (button == SaveButton::Felvitel && form.mode == Mode::Processing && form.konvRowPresent && form.konvProcessed)
+        return refuse(QStringLiteral("Már feldolgozott rekord!"));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (!isBlank(form.codes[slot]) && form.durations[slot] == kEmptyTime)
+            return refuse(QStringLiteral("Hiányzó műtéti időtartam!"));
+    return std::nullopt;
+}
+
 SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,
                               const std::function<bool(const Message&)>& confirm)
 {
@@ -285,12 +298,8 @@ SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,
         return SaveCheckResult{SaveVerdict::Refused, Refusal{Message{text, title, Critical}, focus}};
     };
 
-    if (felvitel && form.mode == Mode::Processing && form.konvRowPresent && form.konvProcessed)
-        return refuse(QStringLiteral("Már feldolgozott rekord!"), QStringLiteral("Hiba"), QString());
-
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (!isBlank(form.codes[slot]) && form.durations[slot] == kEmptyTime)
-            return refuse(QStringLiteral("Hiányzó műtéti időtartam!"), QStringLiteral("Hiba"), QString());
+    if (std::optional<Refusal> early = saveRefusalBeforeQuestion(form, button))
+        return SaveCheckResult{SaveVerdict::Refused, *early};
 
     if (!confirm(saveConfirmation(button)))
         return SaveCheckResult{SaveVerdict::Declined, {}};

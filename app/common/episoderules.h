@@ -168,6 +168,10 @@ Message saveConfirmation(SaveButton button);
 // Runs the save's checks in their order. `confirm` is asked the
 // confirmation once the first checks have passed; false ends the save
 // silently (Declined).
+// The checks made before the confirmation: the refusal of the first that
+// fails, none when they all pass. Each needs only the form (no answer);
+// none sends the focus anywhere.
+std::optional<Refusal> saveRefusalBeforeQuestion(const EpisodeForm& form, SaveButton button);
 SaveCheckResult runSaveChecks(const EpisodeForm& form, SaveButton button,
                               const std::function<bool(const Message&)>& confirm);
 

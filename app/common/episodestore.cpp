@@ -1,6 +1,7 @@
 #include "app/common/episodestore.h"
 
 #include "app/common/programinfo.h"
+#include "app/common/stepgate.h"
 #include "app/entry/itemdurations.h"
 #include "app/entry/itemrules.h"
 #include "platform/db/dataconnection.h"
@@ -126,50 +127,6 @@ QString slotCode(const QString& code)
     return code.trimmed();
 }
 
-// Attaches the converted-data file to the entered-data connection for the
-// length of one save; SQLite refuses ATTACH inside a transaction, so it
-// brackets the transaction from outside.
-class Attachment {
-public:
-    Attachment(sqlite3* db, const QString& path) : m_db(db)
-    {
-        sqlite3_stmt* st = nullptr;
-        // A detach that could not finish last time leaves the file attached;
-        // it is the same file, so it serves again.
-        if (sqlite3_prepare_v2(m_db, "select 1 from pragma_database_list where name = 'konvdb'", -1, &st,
-                               nullptr) == SQLITE_OK) {
-            const bool already = sqlite3_step(st) == SQLITE_ROW;
-            sqlite3_finalize(st);
-            st = nullptr;
-            if (already)
-                return;
-        }
-        if (sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS konvdb", -1, &st, nullptr) != SQLITE_OK)
-            fail(path);
-        const QByteArray file = path.toUtf8();
-        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
-            fail(path);
-        // The attached file keeps a rollback journal too: only then does the
-        // commit take both files or neither.
-        sqlite3_exec(m_db, "PRAGMA konvdb.journal_mode=DELETE", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "PRAGMA konvdb.synchronous=FULL", nullptr, nullptr, nullptr);
-    }
-    ~Attachment() { sqlite3_exec(m_db, "DETACH DATABASE konvdb", nullptr, nullptr, nullptr); }
-    Attachment(const Attachment&) = delete;
-    Attachment& operator=(const Attachment&) = delete;
-
-private:
-    [[noreturn]] void fail(const QString& path)
-    {
-        throw DbError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db))), path,
-                      sqlite3_extended_errcode(m_db));
-    }
-    sqlite3* m_db;
-};
-
 QVariant nullable(const QVariant& v)
 {
     return v.isValid() ? v : QVariant();
@@ -292,12 +249,13 @@ qint64 EpisodeStore::saveNew(const EpisodeRow& row, const QList<SurgeryRow>& sur
     qint64 given = 0;
     if (konv && !m_converted)
         throw SaveError(QStringLiteral("Nincs megnyitva a konvertált adatok állománya."));
-    std::optional<Attachment> attached;
+    // The mark is written through this file's connection, the converted
+    // file attached to it; a step through the gate has attached it before
+    // its transaction began, as nothing can be attached inside one.
+    std::optional<gate::Attachment> attached;
     if (konv) {
-        // The mark is written through this file's connection: the converted
-        // file's record sets are told first.
         m_converted->aboutToWrite();
-        attached.emplace(m_db->handle(), m_converted->path());
+        attached.emplace(*m_db, *m_converted, kConvertedAs);
     }
     {
         Database::Transaction tx(*m_db);
@@ -653,6 +611,12 @@ int EpisodeStore::deleteEntryItems(const EntryItems& entryItems, qint64 reserved
     return removed;
 }
 
+bool EpisodeStore::writesNothing(const EpisodeChanges& changes) const
+{
+    return changes.isEmpty()
+           && !(m_surgeries && entry::itemDurationsDiffer(*m_db, QString::number(changes.azonosito)));
+}
+
 std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(EpisodeOnShow& onShow,
                                                                        const EpisodeChanges& changes)
 {
@@ -661,8 +625,7 @@ std::optional<std::array<qint64, kSlotCount>> EpisodeStore::modifyOnShow(Episode
     // A look that writes nothing takes no write lock: one statement reads.
     // Items whose copies of their surgeries' durations went stale are still
     // written, as by any save.
-    if (changes.isEmpty()
-        && !(m_surgeries && entry::itemDurationsDiffer(*m_db, QString::number(changes.azonosito))))
+    if (writesNothing(changes))
         return stillOnShow(*m_db, onShow) ? std::optional(changes.slotRows) : std::nullopt;
     Database::Transaction tx(*m_db);
     if (!stillOnShow(*m_db, onShow))

@@ -173,6 +173,10 @@ inline const QString kKonvGone = QStringLiteral("A konvertált rekord nem talál
 inline const QString kKonvChanged =
     QStringLiteral("A látható konvertált rekordot időközben egy másik program megváltoztatta vagy lecserélte.");
 
+// The name the converted-data file is attached under while a save marks
+// one of its records through the entered-data connection.
+inline const QString kConvertedAs = QStringLiteral("konvdb");
+
 // The converted record a processing-mode save marks.
 struct KonvMark {
     QVariant rowKey;  // the record's key in `konv` (its row id)
@@ -180,6 +184,16 @@ struct KonvMark {
     // The record as the form took it: the row under the key is marked only
     // while it is still this record.
     std::optional<KonvRecord> shown;
+};
+
+// A new episode's save between its parts: the converted record it takes
+// and the mark it writes, then what it was given.
+struct NewEpisode {
+    std::optional<KonvRecord> konv;
+    std::optional<KonvMark> mark;
+    qint64 given = 0;
+    std::array<qint64, kSlotCount> slotRows{};
+    std::optional<EpisodeOnShow> stored;
 };
 
 class EpisodeStore {
@@ -294,6 +308,15 @@ public:
     static LoadedEpisode loadedAfterModify(const LoadedEpisode& loaded, const EpisodeForm& now,
                                            const std::array<qint64, kSlotCount>& rows);
 
+    // Whether a modification of `changes` writes nothing: no field changed,
+    // and no item keeps a stale copy of its surgery's duration.
+    bool writesNothing(const EpisodeChanges& changes) const;
+    // The same for the form as it is now against its load; false without
+    // a load of the same episode (the modification refuses it).
+    bool modificationWritesNothing(const LoadedEpisode* loaded, const EpisodeForm& now) const
+    {
+        return loaded && loaded->form.identifier == now.identifier && writesNothing(changesSinceLoad(*loaded, now));
+    }
     // modify(), only while the episode stored under the identifier is still
     // the one on show (stillOnShow), checked in the same transaction; none,
     // with nothing written, when it is not. The header is written to the

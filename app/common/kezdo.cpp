@@ -4,7 +4,7 @@
 // window.
 #include "app/common/kezdo.h"
 
-#include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 
 #include "app/common/episodestore.h"
 #include "app/common/module1.h"
@@ -197,7 +197,7 @@ void kezdo::connectShellHandlers()
     // the action and the program does not unwind.
     auto opensFrame = [this](QAction* action, void (kezdo::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            runDataAction([this, handler] {
+            gate::read([this, handler] {
                 bindRefusedControls();
                 (this->*handler)();
             });

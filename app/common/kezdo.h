@@ -64,9 +64,11 @@ class statform;
 class WardMain;
 namespace gate {
 struct Outcome;
+struct Step;
 }
 namespace episode {
 struct EpisodeForm;
+struct NewEpisode;
 struct EpisodeRow;
 struct KonvFormFields;
 struct KonvRecord;
@@ -554,16 +556,15 @@ public:
     // False, with nothing written, when the episode stored under the
     // identifier is no longer the one on show (EntrySession::episodeOnShow).
     bool modifyShownEpisode(const episode::EpisodeForm& form);
-    // The store of a new episode, once the program's own checks let it
-    // through, as one step through the gate: a converted record on show is
-    // looked at (still as taken, both files writable) and the question of
-    // another ward asked before the store writes episode, surgeries, the
-    // entry's items and the record's mark in its own transaction. Gives the
-    // outcome untold; on Done `given` and `stored` say what was stored.
-    // `failed` is the first line of the box when the engine fails.
-    gate::Outcome storeNewEpisode(const episode::EpisodeForm& form, const QList<episode::SurgeryRow>& surgeries,
-                                  std::array<qint64, episode::kSlotCount>* slotRows, qint64& given,
-                                  std::optional<episode::EpisodeOnShow>& stored, const QString& failed);
+    // The store of a new episode as the parts of a step through the gate:
+    // `look` looks at a converted record on show (still as taken, both files
+    // writable), `ask` asks the question of another ward, and `write` writes
+    // the episode, its surgeries, the entry's items and the record's mark in
+    // the gate's transaction, the converted file attached. `form`,
+    // `surgeries` and `save` outlive the step; on Done `save` holds what was
+    // stored. `failed` is the first line of the box when the engine fails.
+    gate::Step newEpisodeStep(const episode::EpisodeForm& form, const QList<episode::SurgeryRow>& surgeries,
+                              episode::NewEpisode& save, const QString& failed);
     // The write of a modification of the episode on show, inside the gate:
     // gone when the episode is no longer the one on show, refused (after
     // `refusedFirstLine`) when the store refuses it.

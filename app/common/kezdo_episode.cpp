@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace episode;
 using platform::MsgResult;
@@ -511,7 +512,8 @@ void kezdo::alapad_Click()
 void kezdo::SSCommand6_Click()
 {
     auto& rs = Data9->recordset();
-    const bool stored = runDataAction(*enteredData(), [&] {
+    gate::Step store;
+    store.write = [&] {
         if (rs.recordCount() > 0) {
             rs.moveFirst();
             rs.edit();
@@ -521,8 +523,9 @@ void kezdo::SSCommand6_Click()
         rs.setValue(QStringLiteral("int_kod"), Text10->text());
         rs.setValue(QStringLiteral("Int_neve"), Text15->text());
         rs.update();
-    });
-    if (!stored) {
+        return gate::Outcome::stored();
+    };
+    if (!gate::run(*enteredData(), store).done()) {
         // The record set may hold a row the rollback took back.
         Data9->refresh();
         return;
@@ -973,39 +976,36 @@ bool confirmed(const Message& m)
 void kezdo::SSCommand1_Click()
 {
     if (ward) {
-        // The ward's save or modification, its reads, questions and write,
-        // is one step: a held file is waited for once and told once.
-        runDataAction([this] { ward->SSCommand1_Click(); });
+        ward->SSCommand1_Click();
         return;
     }
-    // The checks, the questions and the write are one step: a file another
-    // program holds, waited for while a question was up, is not waited for
-    // again by the write.
-    platform::db::Database::OneWait step;
+    // The checks, the questions and the write are one step through the
+    // gate, shaped as the modification's: the checks that need no answer
+    // are looked at first, then the clerk is asked (with the checks the
+    // answer lets through), then the store looks at the converted record on
+    // show and asks its own question, then writes. A file another program
+    // holds is waited for once.
     const EpisodeForm form = episodeForm(*this);
-    gate::Step checks;
-    checks.failed = kEpisodeNotStored;
-    // Nothing is asked of a save the files refuse already: a file another
-    // program holds is waited for once, here, and refused.
-    checks.look = [this]() -> std::optional<gate::Outcome> {
+    const QList<SurgeryRow> surgeries = surgeriesFromForm(form);
+    NewEpisode added;
+    gate::Step save = newEpisodeStep(form, surgeries, added, kEpisodeNotStored);
+    save.storeLook = std::exchange(save.look, [&]() -> std::optional<gate::Outcome> {
+        // Nothing is asked of a save the files refuse already: a file
+        // another program holds is waited for once, here, and refused.
         checkSaveWritable(*this);
+        if (const std::optional<Refusal> refusal = saveRefusalBeforeQuestion(form, SaveButton::Felvitel))
+            return gate::Outcome::refused({refusal->message.text, refusal->message.title, refusal->message.style});
         return std::nullopt;
-    };
-    checks.ask = [&] { return !stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)); };
-    if (!gate::run(*enteredData(), checks).done())
+    });
+    save.storeAsk = std::exchange(
+        save.ask, [&] { return !stoppedBySaveChecks(runSaveChecks(form, SaveButton::Felvitel, confirmed)); });
+    const gate::Outcome outcome = gate::run(*enteredData(), save);
+    if (!outcome.done())
         return;
+    const qint64 given = added.given;
+    const std::array<qint64, kSlotCount>& slotRows = added.slotRows;
 
-    qint64 given = 0;
-    std::array<qint64, kSlotCount> slotRows{};
-    std::optional<EpisodeOnShow> stored;
-    const gate::Outcome outcome =
-        storeNewEpisode(form, surgeriesFromForm(form), &slotRows, given, stored, kEpisodeNotStored);
-    if (!outcome.done()) {
-        gate::tell(outcome);
-        return;
-    }
-
-    const QString succeeded = showSavedEpisode(given, stored);
+    const QString succeeded = showSavedEpisode(given, added.stored);
     showStoredForms();
     // The slots stand for the rows just stored from them: an item added to
     // one now is that row's, blank slots before it or not.
@@ -1021,54 +1021,53 @@ void kezdo::SSCommand1_Click()
         SSCheck1->show();
 }
 
-gate::Outcome kezdo::storeNewEpisode(const EpisodeForm& form, const QList<SurgeryRow>& surgeries,
-                                     std::array<qint64, kSlotCount>* slotRows, qint64& given,
-                                     std::optional<EpisodeOnShow>& stored, const QString& failed)
+gate::Step kezdo::newEpisodeStep(const EpisodeForm& form, const QList<SurgeryRow>& surgeries, NewEpisode& save,
+                                 const QString& failed)
 {
     const auto notStored = [](const QString& why) {
         return gate::Outcome::refused(
             {kEpisodeNotStored + QLatin1Char('\n') + why, QStringLiteral("Hiba"), platform::Critical});
     };
-    const bool processing = form.mode == Mode::Processing;
-    std::optional<KonvRecord> konv;
-    std::optional<KonvMark> mark;
-    gate::Step save;
-    save.failed = failed;
-    if (processing) {
-        save.look = [&]() -> std::optional<gate::Outcome> {
+    gate::Step step;
+    step.failed = failed;
+    if (form.mode == Mode::Processing) {
+        step.look = [this, &save, notStored]() -> std::optional<gate::Outcome> {
             // The record whose data the form shows, wherever the walk
             // stands, while its key still holds it; the store checks it
             // again.
             QString refusal;
             if (!konvStillAsShown(&refusal))
                 return notStored(refusal);
-            konv = *session.konvRecord();
+            save.konv = *session.konvRecord();
             // The question is asked only of a save the files let through: a
             // file another program holds is waited for once, here, and
             // refused without asking.
             checkSaveWritable(*this);
             return std::nullopt;
         };
-        save.ask = [&] {
+        step.ask = [this, &save] {
             // Asked before anything is written: the episode, the last
             // identifier and the record's mark are stored together.
             const bool anotherWard = showBox(anotherWardQuestion()) == MsgResult::Yes;
-            mark = KonvMark{session.konvKey(), !anotherWard, *session.konvRecord()};
+            save.mark = KonvMark{session.konvKey(), !anotherWard, *session.konvRecord()};
             return true;
         };
+        // The mark is written in the episode's transaction, the converted
+        // file attached to it.
+        step.attach = convertedData();
+        step.attachAs = kConvertedAs;
     }
-    // The store attaches the converted file and keeps its own transaction.
-    save.storeKeepsItsTransaction = true;
-    save.write = [&]() -> gate::Outcome {
+    step.write = [this, &form, &surgeries, &save, notStored]() -> gate::Outcome {
         try {
-            given = episodeStore(*this).saveNew(rowFromForm(form, konv ? &*konv : nullptr), surgeries, mark,
-                                                session.entryItems(), session.entryReserved(), slotRows, &stored);
+            save.given = episodeStore(*this).saveNew(rowFromForm(form, save.konv ? &*save.konv : nullptr), surgeries,
+                                                     save.mark, session.entryItems(), session.entryReserved(),
+                                                     &save.slotRows, &save.stored);
         } catch (const SaveError& e) {
             return notStored(e.message());
         }
         return gate::Outcome::stored();
     };
-    return gate::runUntold(*enteredData(), save);
+    return step;
 }
 
 bool kezdo::stoppedBySaveChecks(const SaveCheckResult& checks)
@@ -1108,11 +1107,17 @@ void kezdo::SSCommand30_Click()
     // refused before a question is told as the write's refusal is.
     gate::Step modify;
     modify.failed = notChanged;
-    modify.look = [this] { return modificationRefusedBeforeAsking(); };
+    modify.look = [&]() -> std::optional<gate::Outcome> {
+        if (std::optional<gate::Outcome> refused = modificationRefusedBeforeAsking())
+            return refused;
+        if (const std::optional<Refusal> refusal = saveRefusalBeforeQuestion(form, SaveButton::Modosit))
+            return gate::Outcome::refused({refusal->message.text, refusal->message.title, refusal->message.style});
+        return std::nullopt;
+    };
     modify.ask = [&] { return !stoppedBySaveChecks(runSaveChecks(form, SaveButton::Modosit, confirmed)); };
-    // The store checks the episode on show and writes in its own
-    // transaction; the form takes what was written only once it is committed.
-    modify.storeKeepsItsTransaction = true;
+    modify.writes = [&] { return !episodeStore(*this).modificationWritesNothing(session.loaded().get(), form); };
+    // The store checks the episode on show and writes; the form takes what
+    // was written only once it is committed.
     // Surgeries beyond the ten the slots show are in no slot, so they stay
     // as stored, like any other surgery whose code the clerk took out.
     modify.write = [&] { return writeShownModification(form, notChanged); };

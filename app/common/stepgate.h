@@ -14,6 +14,25 @@
 //
 // Store functions give back an Outcome and show nothing; the window (or the
 // gate for it) shows it.
+//
+// Every transaction a step writes in is the gate's. A write that also marks
+// rows of a second file (a save marking its converted record) names that
+// file as the step's attachment: the gate attaches it before its
+// transaction opens, as the engine attaches no file inside one, and lets it
+// go once the transaction has ended, so one commit takes both files or
+// neither. A step that only reads (a choice of rows, a move along them, a
+// frame opened) runs through read(): what the engine refuses is told the
+// same way.
+//
+// Steps that stay outside, and why:
+// - The monthly export writes no row. It reads the month as one stored
+//   state (a read transaction of its own) and writes files beside the
+//   database: the working file, the accompanying list, their copies in the
+//   clerk's folder and the diskette, with questions between them. No
+//   rollback takes a written file back, so each is written whole under a
+//   temporary name and put in place, the two copies as a pair.
+// - The import of converted records still writes in a transaction of its
+//   own, letting the window answer between records.
 #pragma once
 
 #include "app/common/dataaction.h"
@@ -21,6 +40,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace gate {
@@ -60,6 +80,18 @@ struct Step {
     std::function<std::optional<Outcome>()> look;
     // The questions; false when the clerk declined.
     std::function<bool()> ask;
+    // The look and the question of the store the step runs, when they come
+    // after the step's own questions (a save's confirmation is asked before
+    // the converted record it takes is looked at): the same as `look` and
+    // `ask`, in that order, after them.
+    std::function<std::optional<Outcome>()> storeLook;
+    std::function<bool()> storeAsk;
+    // Whether `write` writes anything, asked once the questions are
+    // answered; none: it does. A write that only finds what is stored as it
+    // is (a modification of nothing) takes no write lock: it runs outside
+    // any transaction, so another program's hold on the file costs it
+    // nothing.
+    std::function<bool()> writes;
     // Inside one transaction: checks again what was looked at before the
     // questions, and writes. Anything but Done rolls every write back.
     std::function<Outcome()> write;
@@ -68,9 +100,27 @@ struct Step {
     std::function<void()> afterCommit;
     // The first line of the box when the engine fails.
     QString failed = kDataActionFailed;
-    // The store `write` calls keeps its own transaction (it attaches a
-    // second file, which cannot be done inside one): the gate opens none.
-    bool storeKeepsItsTransaction = false;
+    // A second file `write` writes through `db`, attached to it under
+    // `attachAs` for the length of the transaction; none when empty.
+    std::shared_ptr<platform::db::Database> attach;
+    QString attachAs;
+};
+
+// A second file attached to `db`'s connection under `as` for as long as
+// it lives, keeping a rollback journal, so that one commit takes both files
+// or neither; DbError naming the file when it cannot be attached. A file
+// already attached under that name serves as it is and stays.
+class Attachment {
+public:
+    Attachment(platform::db::Database& db, const platform::db::Database& file, const QString& as);
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+private:
+    platform::db::Database& m_db;
+    QString m_as;
+    bool m_mine = false;
 };
 
 // Runs the step on `db` (one wait for a held file at most) and tells its
@@ -80,6 +130,11 @@ Outcome run(platform::db::Database& db, const Step& step);
 // The same, the outcome given back untold, for a window that tells it
 // itself (it has more to say beside it).
 Outcome runUntold(platform::db::Database& db, const Step& step);
+
+// A step that only reads (a choice of rows, a move along them, a frame
+// opened), with the same one wait for a held file: what the engine refuses
+// is told, `failed` its first line.
+Outcome read(const std::function<void()>& reads, const QString& failed = kDataActionFailed);
 
 // The work after a commit, on its own: it waits for no file, and a file it
 // cannot read now leaves the window as it was until the file is free.

@@ -6,8 +6,8 @@
 #include "app/ward/wardmain.h"
 
 #include "app/common/dataaction.h"
-#include "app/common/stepgate.h"
 #include "app/common/episodestore.h"
+#include "app/common/stepgate.h"
 #include "app/common/kezdo.h"
 #include "app/common/konvmapping.h"
 #include "app/entry/itemrules.h"
@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <utility>
 
 using platform::MsgResult;
 using platform::db::DataConnection;
@@ -342,6 +344,9 @@ void WardMain::SSCommand16_Click()
 
 void WardMain::SSCommand1_Click()
 {
+    // The reads, the questions and the write are one step through the gate,
+    // as the surgical program's save: a held file is waited for once and
+    // told once. The ward stores no surgeries.
     const episode::EpisodeForm form = w.currentEpisodeForm();
     ward::SaveState state;
     state.modifyCaption = w.session.saveModifies();
@@ -349,60 +354,65 @@ void WardMain::SSCommand1_Click()
     // The stored episode the form shows, wherever a list or an export left
     // the walk.
     state.episodeOnShow = w.session.episodeOnShow().has_value();
-    // Nothing is asked of a save the files refuse already (a file another
-    // program holds is waited for once, here), nor of a modification of an
-    // episode another program deleted or replaced since it was loaded.
+    ward::SavePlan plan;
+    episode::NewEpisode added;
+    gate::Step save = w.newEpisodeStep(form, {}, added, kDataActionFailed);
+    // The store's look and question come after the plan's questions; a
+    // modification writes no converted record's mark, so only a new
+    // episode's save looks at the record on show and attaches its file.
+    save.storeLook = std::exchange(save.look, nullptr);
+    save.storeAsk = std::exchange(save.ask, nullptr);
     if (state.modifyFlag) {
-        if (const std::optional<gate::Outcome> refused = w.modificationRefusedBeforeAsking()) {
-            gate::tell(*refused);
-            return;
-        }
-    } else {
+        save.storeLook = nullptr;
+        save.storeAsk = nullptr;
+        save.attach = nullptr;
+    }
+    save.look = [&]() -> std::optional<gate::Outcome> {
+        // Nothing is asked of a save the files refuse already (a file
+        // another program holds is waited for once, here), nor of a
+        // modification of an episode another program deleted or replaced
+        // since it was loaded.
+        if (state.modifyFlag)
+            return w.modificationRefusedBeforeAsking();
         w.enteredData()->checkWritable();
         if (form.mode == episode::Mode::Processing && w.convertedData())
             w.convertedData()->checkWritable();
-    }
-    const ward::SavePlan plan = ward::planSave(form, state, [](const episode::Message& m) {
-        return platform::msgBox(m.text, m.style, m.title) == MsgResult::Yes;
-    });
-    if (plan.step == ward::SaveStep::Declined)
+        return std::nullopt;
+    };
+    save.ask = [&] {
+        plan = ward::planSave(form, state, [](const episode::Message& m) {
+            return platform::msgBox(m.text, m.style, m.title) == MsgResult::Yes;
+        });
+        // A modification is let past the stored mark by the plan alone; the
+        // mark itself stays until the save is through, so a refused or
+        // failed save leaves a stored episode stored (the certificate reads
+        // it).
+        if (plan.step == ward::SaveStep::Refused) {
+            const episode::Message& m = plan.refusal.message;
+            platform::msgBox(m.text, m.style, m.title);
+            if (!plan.refusal.focus.isEmpty())
+                focusIfPossible(w.findChild<QWidget*>(plan.refusal.focus));
+        }
+        return plan.step == ward::SaveStep::Add || plan.step == ward::SaveStep::Modify;
+    };
+    save.writes = [&] {
+        return plan.step != ward::SaveStep::Modify
+               || !episode::EpisodeStore(w.enteredData(), w.convertedData())
+                       .modificationWritesNothing(w.session.loaded().get(), form);
+    };
+    // Only what the clerk changed since the load is written, and only while
+    // the episode on show is the one stored under its identifier, wherever
+    // a list or an export left the walk.
+    save.write = [&, storeWrite = save.write] {
+        return plan.step == ward::SaveStep::Modify ? w.writeShownModification(form, episode::kEpisodeNotStored)
+                                                   : storeWrite();
+    };
+    if (!gate::run(*w.enteredData(), save).done())
         return;
-    // A modification is let past the stored mark by the plan alone; the mark
-    // itself stays until the save is through, so a refused or failed save
-    // leaves a stored episode stored (the certificate reads it).
-    if (plan.step == ward::SaveStep::Refused) {
-        const episode::Message& m = plan.refusal.message;
-        platform::msgBox(m.text, m.style, m.title);
-        if (!plan.refusal.focus.isEmpty())
-            focusIfPossible(w.findChild<QWidget*>(plan.refusal.focus));
-        return;
-    }
-
-    // The write goes through the gate as the surgical program's does; the
-    // ward stores no surgeries, and tells an engine's failure as any data
-    // action of its window does.
-    qint64 given = 0;
-    std::optional<episode::EpisodeOnShow> stored;
-    gate::Outcome outcome;
-    if (plan.step == ward::SaveStep::Modify) {
-        // Only what the clerk changed since the load is written, and only
-        // while the episode on show is the one stored under its identifier,
-        // wherever a list or an export left the walk.
-        gate::Step modify;
-        modify.storeKeepsItsTransaction = true;
-        modify.write = [&] { return w.writeShownModification(form, episode::kEpisodeNotStored); };
-        outcome = gate::runUntold(*w.enteredData(), modify);
-    } else {
-        outcome = w.storeNewEpisode(form, {}, nullptr, given, stored, kDataActionFailed);
-    }
-    if (!outcome.done()) {
-        gate::tell(outcome);
-        return;
-    }
 
     // Stored is stored: what follows only shows it, and waits for no file.
-    const QString succeeded =
-        plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded : w.showSavedEpisode(given, stored);
+    const QString succeeded = plan.step == ward::SaveStep::Modify ? episode::kSaveSucceeded
+                                                                  : w.showSavedEpisode(added.given, added.stored);
     if (episode::isBlank(w.Text14->text()))
         w.Text14->setText(QStringLiteral("0"));
     if (plan.step != ward::SaveStep::Modify)

@@ -1,6 +1,6 @@
 #include "app/windows/konvattform.h"
 
-#include "app/common/dataaction.h"
+#include "app/common/stepgate.h"
 #include "app/common/programinfo.h"
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
@@ -93,9 +93,9 @@ konvattform::konvattform(const ProgramInfo& info, konvattLink link, QWidget* par
 
     // A choice refused by a held file is told here rather than thrown back
     // through the menu's action: Qt's own code there does not unwind.
-    connect(tlan, &QAction::triggered, this, [this] { runDataAction([this] { tlan_Click(); }); });
-    connect(feld, &QAction::triggered, this, [this] { runDataAction([this] { feld_Click(); }); });
-    connect(mind, &QAction::triggered, this, [this] { runDataAction([this] { mind_Click(); }); });
+    connect(tlan, &QAction::triggered, this, [this] { gate::read([this] { tlan_Click(); }); });
+    connect(feld, &QAction::triggered, this, [this] { gate::read([this] { feld_Click(); }); });
+    connect(mind, &QAction::triggered, this, [this] { gate::read([this] { mind_Click(); }); });
     connect(Data1, &DataConnection::currentChanged, this, [this] { DBGrid1_RowColChange(); });
     connect(Data1, &DataConnection::refreshed, this, [this] { DBGrid1_RowColChange(); });
     connect(&DBGrid1->recordsetModel(), &platform::RecordsetModel::readsResumed, this, [this] {
@@ -116,7 +116,7 @@ konvattform::konvattform(const ProgramInfo& info, konvattLink link, QWidget* par
     };
     // A step the file refuses is told here, not thrown back through the button.
     const auto step = [=](QToolButton* button, void (platform::db::Recordset::*to)()) {
-        connect(button, &QToolButton::clicked, this, [=] { runDataAction([=] { move(to); }); });
+        connect(button, &QToolButton::clicked, this, [=] { gate::read([=] { move(to); }); });
     };
     step(Data1First, &platform::db::Recordset::moveFirst);
     step(Data1Previous, &platform::db::Recordset::movePrevious);
@@ -358,8 +358,6 @@ std::vector<int> konvattform::listedPositions()
 
 void konvattform::AllDelGomb_Click()
 {
-    // The click waits for a file another program holds once.
-    Database::OneWait step;
     auto& rs = Data1->recordset();
     // What a refused or failed deletion puts back: the rows come back into
     // the set with the transaction's rollback, the rest is the window's.
@@ -377,8 +375,9 @@ void konvattform::AllDelGomb_Click()
     // holds the file keeps its rows from being read again, and the grid
     // shows the rows it showed.
     bool released = false;
-    try {
-        Database::Transaction transaction(*m_converted);
+    std::optional<Listing> listing;
+    gate::Step deletion;
+    deletion.write = [&] {
         // Only the records listed, as they were listed: one another program
         // stored since stays, whatever row id it was given. From the last,
         // so that the positions of those before stand.
@@ -396,10 +395,11 @@ void konvattform::AllDelGomb_Click()
                 SSPanel1->setCaption(QString::number(rs.recordCount()));
         }
         // What is left is what the window lists from now on.
-        const Listing listing = listingNow();
-        transaction.commit();
-        m_listing = listing;
-    } catch (const platform::db::DbError& e) {
+        listing = listingNow();
+        return gate::Outcome::stored();
+    };
+    const gate::Outcome outcome = gate::runUntold(*m_converted, deletion);
+    if (!outcome.done()) {
         if (position >= 0 && position < rs.recordCount() && rs.absolutePosition() != position)
             rs.setAbsolutePosition(position);
         SSPanel1->setCaption(count);
@@ -407,11 +407,14 @@ void konvattform::AllDelGomb_Click()
             bindAgain();
         else
             SSCheck1->setChecked(false);
-        showDataError(e);
+        gate::tell(outcome);
         return;
     }
-    if (rs.recordCount() > 0)
-        rs.moveFirst();
+    m_listing = listing;
+    gate::afterCommit([&rs] {
+        if (rs.recordCount() > 0)
+            rs.moveFirst();
+    });
     bindAgain();
 }
 
