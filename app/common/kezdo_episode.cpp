@@ -532,7 +532,7 @@ void kezdo::SSCommand6_Click()
     }
     rs.moveFirst();
     SSFrame2->hide();
-    if (SSFrame1->isVisible())
+    if (session.entryOpen())
         Text6->setText(rs.text(QStringLiteral("int_kod")));
 }
 

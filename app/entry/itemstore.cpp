@@ -204,7 +204,7 @@ AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& akt
                 hibajel = maskell(slotView, k);
                 if (hibajel) {
                     refusedAs = AddOutcome::SlotRefused;
-                    return gate::Outcome::declined();
+                    return gate::Outcome::refused({kIncompleteSurgeryDate, QStringLiteral("Hiba"), platform::Critical});
                 }
             }
         }
@@ -293,7 +293,9 @@ AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& akt
     };
     const gate::Outcome outcome = gate::runUntold(entered, step);
     if (!outcome.done()) {
-        const AddOutcome why = outcome.kind == gate::Outcome::Kind::Declined ? refusedAs
+        // The look and the questions name why they stopped the add; the
+        // write's refusals and the engine's failure are the gate's.
+        const AddOutcome why = refusedAs != AddOutcome::Refused         ? refusedAs
                                : outcome.kind == gate::Outcome::Kind::Failed ? AddOutcome::Failed
                                                                              : AddOutcome::Refused;
         return {why, outcome.told};

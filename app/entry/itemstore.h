@@ -92,7 +92,7 @@ enum class AddOutcome {
 };
 
 // How an add ended, and what the clerk is to be told of it (nothing for a
-// row stored, a duplicate declined or a slot refused, which told itself).
+// row stored or a duplicate declined): the window tells it.
 struct AddResult {
     AddOutcome outcome = AddOutcome::Refused;
     std::optional<gate::Told> told;

@@ -1,6 +1,5 @@
 #include "app/entry/slots.h"
 
-#include "platform/ui/msgbox.h"
 
 namespace entry {
 
@@ -94,12 +93,7 @@ void datell(SlotView& view)
 
 bool maskell(const SlotView& view, int slot)
 {
-    if (!view.codeText(slot).trimmed().isEmpty() && view.durationText(slot) == kEmptyDuration) {
-        platform::msgBox(QStringLiteral("Hiányos műtétdátum!"), platform::Critical,
-                         QStringLiteral("Hiba"));
-        return true;
-    }
-    return false;
+    return !view.codeText(slot).trimmed().isEmpty() && view.durationText(slot) == kEmptyDuration;
 }
 
 bool durationComplete(const QString& durationText)

@@ -82,9 +82,12 @@ int currentSlot(const SlotView& view);
 // (after converted records or browsing) do exactly the same.
 void haures(SlotView& view);
 void datell(SlotView& view);
-// A slot that holds a code with a completely empty duration shows
-// "Hiányos műtétdátum!" (title "Hiba", critical) and gives true (`hibajel`);
-// every other case gives false and shows nothing.
+// What the clerk is told of an add that a slot's surgery refuses (title
+// "Hiba", critical).
+inline const QString kIncompleteSurgeryDate = QStringLiteral("Hiányos műtétdátum!");
+// Whether the slot holds a code with a completely empty duration
+// (`hibajel`), which refuses a drug's add; every other case gives false.
+// Shows nothing: the window tells kIncompleteSurgeryDate.
 bool maskell(const SlotView& view, int slot);
 
 // A duration is complete when it is whole hours and minutes: two digits, a
@@ -113,8 +116,6 @@ void datell(kezdo& w);
 void sotet(kezdo& w, int slot);
 // The session's highlighted slot follows the highlight.
 void aktell(kezdo& w);
-// Whether the slot's surgery is incomplete (told to the clerk).
-bool maskell(kezdo& w, int slot);
 
 // The window's boxes of one slot (0 ... 9); nullptr outside that range.
 QLineEdit* slotCodeBox(kezdo& w, int slot);

@@ -135,10 +135,4 @@ void aktell(kezdo& w)
     w.session.highlightSlot(slot);
 }
 
-bool maskell(kezdo& w, int slot)
-{
-    WindowSlots view(w);
-    return maskell(view, slot);
-}
-
 } // namespace entry

@@ -324,6 +324,19 @@ TEST_F(Adding, duplicate_question_only_under_the_same_slot)
 TEST_F(Adding, drug_add_refuses_a_slot_with_a_code_and_no_duration)
 {
     slotView.code[4] = "62000"; // slot 4: code, empty duration; slot 0 current
+    // The add gives the refusal back and shows nothing: the window tells it.
+    form.codeText = "12";
+    form.quantityText = "1,00";
+    form.onShow = form.newEpisode ? std::nullopt : episode::storedEpisode(*entered(), form.azonosito.toLongLong());
+    const AddResult refused =
+        addItem(itemTab(ItemTab::Drug), slotView, aktmutet, hibajel, *Data8, codes(), form, duplicateConfirmed);
+    EXPECT_EQ(refused.outcome, AddOutcome::SlotRefused);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    ASSERT_TRUE(refused.told);
+    EXPECT_EQ(refused.told->text, "Hiányos műtétdátum!");
+    EXPECT_EQ(refused.told->title, "Hiba");
+    EXPECT_EQ(refused.told->style, platform::Critical);
+
     EXPECT_EQ(add(ItemTab::Drug, "12", "1,00"), AddOutcome::SlotRefused);
     EXPECT_TRUE(hibajel);
     EXPECT_EQ(boxes.single().text, "Hiányos műtétdátum!");

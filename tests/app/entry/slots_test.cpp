@@ -71,19 +71,14 @@ TEST(Slots, maskell_refuses_only_a_code_with_a_completely_empty_duration)
         {"12345", "01:30", false},
     };
     for (const auto& c : cases) {
+        // The refusal is the add's to give and the window's to tell: the
+        // check itself shows nothing.
         testsupport::ScriptedBoxes boxes;
         FakeSlots v;
         v.code[4] = c.code;
         v.duration[4] = c.duration;
         EXPECT_EQ(maskell(v, 4), c.hibajel) << c.code << "|" << c.duration;
-        if (c.hibajel) {
-            const auto& box = boxes.single();
-            EXPECT_EQ(box.text, "Hiányos műtétdátum!");
-            EXPECT_EQ(box.title, "Hiba");
-            EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
-        } else {
-            EXPECT_TRUE(boxes.shown().isEmpty());
-        }
+        EXPECT_TRUE(boxes.shown().isEmpty()) << c.code << "|" << c.duration;
     }
 }
 
