@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <sstream>
 #include <poll.h>
@@ -39,9 +40,15 @@ using Clock = std::chrono::steady_clock;
 // No change of the screen for this long, the program and the server idle
 // all the while: the step has ended.
 constexpr int kQuietMs = 300;
-// Idle: over each look at the processes (every 10 ms or so), they ran or
-// waited for a processor less than this share of the time.
+// Idle: over the quiet interval, the program and the server ran or waited
+// for a processor less than this share of it, and neither waited on the
+// disk when last looked at. A cursor's blink asks for a few milliseconds
+// twice a second, however loaded the machine; a step at work asks for all.
 constexpr double kIdleShare = 0.25;
+// A look at the processes that finds them asking for at least this much
+// since the last one (and for more than kIdleShare of the time between)
+// marks the time they last worked, for the start's time to idle.
+constexpr double kWorkNs = 5e6;
 // Before a timed step the quiet screen is watched this long, so that a text
 // cursor's blink (every 500 ms) is seen and known as one; a blink changes a
 // rectangle of at most kBlinkArea pixels.
@@ -328,11 +335,13 @@ private:
     // idle, at most kStepTimeoutMs.
     Wait pumpUntilQuiet(bool afterAChange)
     {
+        const auto quiet = std::chrono::milliseconds(kQuietMs);
         const auto until = Clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
         auto quietFrom = Clock::now();
         m_changed = false;
-        Demand last = demand();
-        auto lastAt = Clock::now();
+        // The looks at the processes over the last quiet interval, and one
+        // before it.
+        std::deque<std::pair<Clock::time_point, long long>> looks{{Clock::now(), demand().ns}};
         while (Clock::now() < until) {
             pump(10);
             if (!running())
@@ -343,17 +352,24 @@ private:
                 m_changed = false;
             }
             const Demand d = demand();
-            const double elapsedNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastAt).count());
-            if (d.onDisk || double(d.ns - last.ns) > kIdleShare * elapsedNs) {
-                if (m_trace)
-                    std::printf("    busy: %.1f ms in %.1f ms%s\n", double(d.ns - last.ns) / 1e6, elapsedNs / 1e6,
-                                d.onDisk ? ", on the disk" : "");
-                quietFrom = now;
+            const double sinceLastNs = double(d.ns - looks.back().second);
+            const double elapsedNs =
+                double(std::chrono::duration_cast<std::chrono::nanoseconds>(now - looks.back().first).count());
+            if (sinceLastNs >= kWorkNs && sinceLastNs > kIdleShare * elapsedNs)
                 m_lastBusyAt = now;
+            looks.emplace_back(now, d.ns);
+            while (looks.size() > 2 && now - looks[1].first >= quiet)
+                looks.pop_front();
+            const double windowNs = double(d.ns - looks.front().second);
+            const bool busy = d.onDisk || windowNs > kIdleShare * 1e6 * kQuietMs;
+            if (busy) {
+                if (m_trace)
+                    std::printf("    busy: %.1f ms in the last %d ms%s\n", windowNs / 1e6, kQuietMs,
+                                d.onDisk ? ", on the disk" : "");
+                if (d.onDisk)
+                    quietFrom = now;
             }
-            last = d;
-            lastAt = now;
-            if ((!afterAChange || m_counted > 0) && now - quietFrom >= std::chrono::milliseconds(kQuietMs))
+            if (!busy && (!afterAChange || m_counted > 0) && now - quietFrom >= quiet)
                 return Wait::Quiet;
         }
         return Wait::CutShort;
@@ -770,8 +786,10 @@ bool runClerkScenarios(const std::vector<ClerkScenario>& scenarios, int runs)
                 else
                     std::printf(" %7.1f ms %13s", ms[b], "");
             }
-            if (builds.size() > 1 && ms[0] > 0 && ms[1] > 0)
-                std::printf("   %.2f x, %.2f x pages", ms[0] / ms[1], pages[1] > 0 ? pages[0] / pages[1] : 0.0);
+            if (builds.size() > 1 && ms[0] > 0 && ms[1] > 0 && pages[0] >= 0 && pages[1] > 0)
+                std::printf("   %.2f x, %.2f x pages", ms[0] / ms[1], pages[0] / pages[1]);
+            else if (builds.size() > 1 && ms[0] > 0 && ms[1] > 0)
+                std::printf("   %.2f x", ms[0] / ms[1]);
             std::printf("\n");
             bool anyPeak = false;
             for (size_t b = 0; b < builds.size(); ++b) {

@@ -4,10 +4,11 @@
 // server's own clock, painting included.
 //
 // A step has ended once the screen has not changed for a quiet interval
-// while neither the program nor the X server asked for a processor (time
-// run or waited for one) or waited on the disk: a step that works without
-// drawing is not over, however loaded the machine, so no pause of a slow
-// step passes for its end. A text cursor's blink (a change seen repeating
+// over which the program and the X server together asked for less than a
+// quarter of a processor (time run or waited for one), and neither waits on
+// the disk: a step that works without drawing is not over, however loaded
+// the machine, so no pause of a slow step passes for its end, while a
+// cursor's blink does not keep it going. A text cursor's blink (a change seen repeating
 // while the screen waits for the step) does not count. A step that has not
 // ended by the step's time limit is reported as cut short, never as a time.
 // Beside each time, the pages the program touched: its minor faults over
