@@ -31,8 +31,6 @@
 //   clerk's folder and the diskette, with questions between them. No
 //   rollback takes a written file back, so each is written whole under a
 //   temporary name and put in place, the two copies as a pair.
-// - The import of converted records still writes in a transaction of its
-//   own, letting the window answer between records.
 #pragma once
 
 #include "app/common/dataaction.h"

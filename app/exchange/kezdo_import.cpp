@@ -25,7 +25,7 @@
 
 namespace {
 
-// How long the run may go without letting the window repaint and answer.
+// How long the run may go without letting the window repaint.
 constexpr int kYieldMs = 40;
 
 bool g_importRunning = false;
@@ -157,7 +157,10 @@ void kezdo::SSCommand12_Click()
             if (first || sinceYield.elapsed() >= kYieldMs) {
                 first = false;
                 showProgress(position);
-                QCoreApplication::processEvents();
+                // The run writes inside the gate's transaction: the window
+                // repaints and a close is taken, but no input of the clerk's
+                // runs a handler while the converted file is held.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sinceYield.restart();
             }
             return !closing.closeRequested();
