@@ -108,6 +108,8 @@ Outcome runUntold(Database& db, const Step& step)
                 return *early;
         if (step.storeAsk && !step.storeAsk())
             return Outcome::declined();
+        if (step.print)
+            return step.print();
         if (!step.write)
             return Outcome::stored();
         Outcome outcome;

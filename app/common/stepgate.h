@@ -15,16 +15,25 @@
 // Store functions give back an Outcome and show nothing; the window (or the
 // gate for it) shows it.
 //
-// Every transaction a step writes in is the gate's. A write that also marks
-// rows of a second file (a save marking its converted record) names that
-// file as the step's attachment: the gate attaches it before its
-// transaction opens, as the engine attaches no file inside one, and lets it
-// go once the transaction has ended, so one commit takes both files or
-// neither. A step that only reads (a choice of rows, a move along them, a
-// frame opened) runs through read(): what the engine refuses is told the
-// same way.
+// Every transaction a step writes in is the gate's. A store's own
+// transaction, which keeps it whole where it is called alone, is a savepoint
+// of the gate's inside a step. A write that also marks rows of a second file
+// (a save marking its converted record) names that file as the step's
+// attachment: the gate attaches it before its transaction opens, as the
+// engine attaches no file inside one, and lets it go once the transaction
+// has ended, so one commit takes both files or neither. A long write (the
+// import of converted records) lets the window repaint, but no input of the
+// clerk's runs while it holds the file.
 //
-// Steps that stay outside, and why:
+// A print (a list, the item list's preview) is the step's `print`: after
+// the questions, outside any write, since nothing takes a printout back; its
+// reads may be one stored state of their own. A step that only reads (a
+// choice of rows, a move along them, a frame opened) runs through read():
+// what the engine refuses is told the same way.
+//
+// What stays outside, and why:
+// - Making a new data folder writes a file no program has open yet, under
+//   a name of its own until it is whole; it is no step on what is on show.
 // - The monthly export writes no row. It reads the month as one stored
 //   state (a read transaction of its own) and writes files beside the
 //   database: the working file, the accompanying list, their copies in the
@@ -84,6 +93,10 @@ struct Step {
     // `ask`, in that order, after them.
     std::function<std::optional<Outcome>()> storeLook;
     std::function<bool()> storeAsk;
+    // What the step prints, once the questions are answered and outside any
+    // transaction (nothing takes a printout back): its outcome is the
+    // step's. A step prints or writes, never both.
+    std::function<Outcome()> print;
     // Whether `write` writes anything, asked once the questions are
     // answered; none: it does. A write that only finds what is stored as it
     // is (a modification of nothing) takes no write lock: it runs outside
@@ -123,7 +136,7 @@ private:
 
 // Runs the step on `db` (one wait for a held file at most) and tells its
 // outcome once no transaction is open. Without `write` the step is one of
-// reads and prints: `look` and `ask` run, nothing is written.
+// reads and prints: `look`, `ask` and `print` run, nothing is written.
 Outcome run(platform::db::Database& db, const Step& step);
 // The same, the outcome given back untold, for a window that tells it
 // itself (it has more to say beside it).
