@@ -33,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -1326,6 +1327,12 @@ void kezdo::stepReviewWalk(bool forward, int position)
             else
                 rs.movePrevious();
         }
+        // A row another program deleted since the walk read its key reads
+        // as a row without an identifier: there is no episode to show.
+        if (rs.hasCurrent() && !rs.value(QStringLiteral("Azonosito")).isValid()) {
+            passOverDeletedEpisode(rowBefore);
+            return;
+        }
         session.walkTo(position);
         showWalkCount();
         olvasdata3t();
@@ -1340,6 +1347,31 @@ void kezdo::stepReviewWalk(bool forward, int position)
         }
         throw;
     }
+}
+
+void kezdo::passOverDeletedEpisode(int rowBefore)
+{
+    // The walk is read again without the deleted row and stands on the
+    // episode on show, which stays on the form: the next step goes on from
+    // it to the episode beyond the deleted one, and the position and count
+    // beside it are those of the walk as stored now.
+    Data3->refresh();
+    auto& rs = Data3->recordset();
+    const std::optional<EpisodeOnShow> onShow = session.episodeOnShow();
+    bool placed = false;
+    if (onShow) {
+        try {
+            rs.setBookmark(onShow->rowid);
+            placed = true;
+        } catch (const platform::db::DbError&) {
+            // The episode on show went too: the walk stands where it stood.
+        }
+    }
+    if (!placed && rs.recordCount() > 0)
+        rs.setAbsolutePosition(std::clamp(rowBefore, 0, rs.recordCount() - 1));
+    session.walkCounts(rs.recordCount());
+    session.walkTo(rs.hasCurrent() ? rs.absolutePosition() + 1 : 0);
+    platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
 }
 
 void kezdo::countWalksAhead()

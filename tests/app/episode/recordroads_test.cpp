@@ -392,14 +392,13 @@ TEST_P(RecordRoads, anEpisodeDeletedByAnotherProgramTakesNoItemAndPrintsNoCertif
     w.tete->trigger();
     ASSERT_EQ(w.Label1->text(), "1");
     EXPECT_TRUE(w.SSCheck1->isChecked());
+    // Episode 2 on show, deleted by another program.
+    w.SSCommand16->click();
+    ASSERT_EQ(w.Label1->text(), "2");
     {
         testsupport::OtherProgram other(entered()->path());
         other.run("delete from alap where Azonosito = 2");
     }
-    w.SSCommand16->click();
-    w.SSCommand15->click();
-    w.SSCommand16->click();
-    EXPECT_FALSE(w.SSCheck1->isChecked()) << w.Label1->text().toStdString();
 
     boxes->clear();
     addDrug();

@@ -69,6 +69,9 @@ struct Step {
     // A delete that reads the row before it asks about it: under a held
     // file it asks nothing.
     bool readsBeforeAsking = false;
+    // For a step on a row of a grid: where its selection stands once the
+    // cell has ended, whatever the step did.
+    std::function<void(Cell&)> selection;
 };
 
 // ---- what the clerk sees ----------------------------------------------------
@@ -113,6 +116,64 @@ bool episodeStillShown(Cell& c, Expected& e, const Row& episode)
         if (now->value(column) != episode.value(column))
             return false;
     return true;
+}
+
+// The shown row as it stands after the cell: stored under its row id with
+// the columns that say which row it is unchanged.
+bool shownRowStands(const Cell& c)
+{
+    const auto t = c.after.find(c.shown.key());
+    if (t == c.after.end() || !t->second.count(c.shown.rowid))
+        return false;
+    const Row& now = t->second.at(c.shown.rowid);
+    for (const QString& column : identityColumns(c.shown.table))
+        if (now.value(column) != c.shownRow.value(column))
+            return false;
+    return true;
+}
+
+// A grid's selection after the step: on the row the clerk chose while that
+// row stands; else, the row gone (deleted by the step or by another
+// program), on the row that took its place, or on the new last.
+void selectionOnTheRowShown(const Cell& c, platform::db::Recordset& rs, int shownPosition)
+{
+    if (shownRowStands(c)) {
+        ASSERT_TRUE(rs.hasCurrent()) << "no row selected";
+        EXPECT_EQ(rs.bookmark().toLongLong(), c.shown.rowid) << "the selection left the row shown, now at "
+                                                             << rs.absolutePosition();
+        return;
+    }
+    if (rs.recordCount() == 0)
+        return;
+    EXPECT_EQ(rs.absolutePosition(), std::min(shownPosition, rs.recordCount() - 1));
+}
+
+// The rows a lower list of the overview shows, narrowed to the episode on
+// show: each of that episode (a row deleted since its key was read shows
+// blank).
+void lowerListOfEpisode(const Cell& c, platform::DBGrid& grid, const QString& table)
+{
+    const auto countOf = [&](const Snapshot& rows) {
+        int n = 0;
+        const auto t = rows.find(key(c, table));
+        if (t != rows.end())
+            for (const auto& [rowid, row] : t->second)
+                n += row.value(QStringLiteral("Azonosito")) == quoted(c.shown.identifier);
+        return n;
+    };
+    QStringList shown;
+    int ofEpisode = 0;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        const QString id = grid.model()->index(r, 0).data().toString();
+        shown << id;
+        ofEpisode += id == c.shown.identifier;
+        EXPECT_TRUE(id == c.shown.identifier || id.isEmpty())
+            << table.toStdString() << " lists a row of episode " << id.toStdString();
+    }
+    // The rows it listed before the move (those deleted since showing
+    // blank), or those stored after it.
+    EXPECT_TRUE(shown.size() == countOf(c.before) || ofEpisode == countOf(c.after))
+        << table.toStdString() << " lists " << shown.join(u',').toStdString();
 }
 
 const std::vector<Move> kEpisodeMoves = {Move::ChangeField,          Move::Delete,
@@ -656,7 +717,7 @@ std::vector<Step> steps()
                      e.erase(c.shown.key(), c.shown.rowid);
                      return true;
                  },
-                 true});
+                 true, [](Cell& c) { selectionOnTheRowShown(c, c.w().Data8->recordset(), 1); }});
     t.push_back({"review_surgery_delete", Programs::Surgical, kEpisodeMoves, true, reviewSurgery,
                  [](Cell& c) { pressF8(c.w().DBGrid4); },
                  [](Cell& c, Expected& e) {
@@ -671,7 +732,7 @@ std::vector<Step> steps()
                                  : std::next(r);
                      return true;
                  },
-                 true});
+                 true, [](Cell& c) { selectionOnTheRowShown(c, c.w().Data6->recordset(), 0); }});
     t.push_back({"review_certificate", Programs::Both, kEpisodeMoves, false, review,
                  [](Cell& c) { c.w().certificateButton()->click(); },
                  [](Cell& c, Expected& e) {
@@ -875,20 +936,32 @@ std::vector<Step> steps()
                      eraseEpisode(c, e, c.shown.identifier);
                      return true;
                  },
-                 true});
+                 true,
+                 [](Cell& c) {
+                     selectionOnTheRowShown(c, static_cast<attekintform*>(c.beside.get())->Data1->recordset(), 0);
+                 }});
 
-    // The overview's "Lista" on episode 1, narrowed to it: episode 1's items
-    // are printed as stored either before the other program's move or after
-    // it, and the clerk's row and lower lists stay as they were.
+    // The overview's "Lista" on episode 2, narrowed to it: the items of the
+    // episode on show are printed as stored either before the other
+    // program's move or after it, and the clerk's row and the lower lists
+    // (the episode's items and surgeries) stay as they were.
     t.push_back({"overview_list", Programs::Both, kEpisodeMoves, false,
                  [](Cell& c) {
                      overview(c);
                      if (::testing::Test::HasFatalFailure())
                          return;
                      auto* f = static_cast<attekintform*>(c.beside.get());
-                     f->Data1->recordset().moveFirst();
+                     // Not the first row: coming back from the preview must
+                     // not leave the clerk on the first.
+                     f->DBGrid1->setCurrentIndex(f->DBGrid1->model()->index(1, 0));
+                     QApplication::processEvents();
+                     ASSERT_EQ(f->Data1->recordset().absolutePosition(), 1);
                      f->DBGrid1_DblClick();
                      QApplication::processEvents();
+                     c.shown = {entered(c), QStringLiteral("alap"),
+                                rowidOf(c, QStringLiteral("alap"), QStringLiteral("Azonosito = 2"), {}),
+                                QStringLiteral("2"), entered(c)};
+                     ASSERT_EQ(f->Data1->recordset().bookmark().toLongLong(), c.shown.rowid);
                  },
                  [](Cell& c) {
                      auto* f = static_cast<attekintform*>(c.beside.get());
@@ -901,20 +974,27 @@ std::vector<Step> steps()
                      f->listmenu->trigger();
                      printlib::setModalDriver({});
                      activate(f);
-                     EXPECT_EQ(f->Data1->recordset().absolutePosition(), 0);
                      EXPECT_EQ(f->Label2->text(), narrowing);
                  },
                  [](Cell& c, Expected&) {
                      const QStringList printed = c.printed();
-                     if (printed.isEmpty())
-                         return true;
+                     EXPECT_FALSE(printed.isEmpty()) << "nothing printed and nothing told: "
+                                                     << c.boxes.texts().join(u'|').toStdString();
                      // Every item printed under the register number is one
                      // that episode held, before the move or after it.
-                     const int before = itemsOf(c, c.before, QStringLiteral("700000001"));
-                     const int after = itemsOf(c, c.afterMove, QStringLiteral("700000001"));
-                     const bool listed = printed.contains(QStringLiteral("700000001"));
+                     const int before = itemsOf(c, c.before, QStringLiteral("700000002"));
+                     const int after = itemsOf(c, c.afterMove, QStringLiteral("700000002"));
+                     const bool listed = printed.contains(QStringLiteral("700000002"));
                      EXPECT_TRUE(listed == (before > 0) || listed == (after > 0)) << printed.join(u'|').toStdString();
                      return true;
+                 },
+                 false,
+                 [](Cell& c) {
+                     auto* f = static_cast<attekintform*>(c.beside.get());
+                     selectionOnTheRowShown(c, f->Data1->recordset(), 1);
+                     lowerListOfEpisode(c, *f->DBGrid2, QStringLiteral("Ráfkódok"));
+                     if (f->DBGrid3)
+                         lowerListOfEpisode(c, *f->DBGrid3, QStringLiteral("műtétek"));
                  }});
 
     // The import of an inpatient-report file, its closing message up.
@@ -1024,21 +1104,88 @@ void PrintTo(const CellParam& p, std::ostream* os)
     *os << cellName(p).toStdString();
 }
 
-// A refusal names what it found: a file held only when another program
-// held it; an episode not stored, or a row another program deleted or
-// changed, only when what the clerk saw is no longer stored as seen.
+// The episode on show (the identifier the cell shows) is stored in the rows
+// given as it was before the move: its row id, and the columns that say
+// which episode it is.
+bool episodeStands(const Cell& c, const Snapshot& rows)
+{
+    const QString k = key(c, QStringLiteral("alap"));
+    const Expected before{c.before, {}};
+    const std::optional<qint64> rowid = before.find(k, {{QStringLiteral("Azonosito"), c.shown.identifier}});
+    const auto t = rows.find(k);
+    if (!rowid || t == rows.end() || !t->second.count(*rowid))
+        return false;
+    const Row& was = c.before.at(k).at(*rowid);
+    const Row& now = t->second.at(*rowid);
+    for (const QString& column : identityColumns(QStringLiteral("alap")))
+        if (now.value(column) != was.value(column))
+            return false;
+    return true;
+}
+
+// Every refusal is true of what was stored: its first line says what did
+// not happen (a step's own words, when it has them) and the line after it,
+// or its only line, why; each reason is told only when it holds. A refusal
+// this table does not know is not taken as true.
 bool refusalTrue(Cell& c, Move move, const QString& text)
 {
-    if (text.contains(QStringLiteral("másik program használja")))
-        return move == Move::HoldFile;
+    static const QStringList notDone = {
+        QStringLiteral("A művelet nem sikerült, semmi nem változott!"),
+        QStringLiteral("Az adatfelvitel nem sikerült, semmi nem került tárolásra!"),
+        QStringLiteral("A módosítás nem sikerült, semmi nem változott!"),
+        QStringLiteral("Nem sikerült a törlés, semmi sem törlődött!"),
+        QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni, az adatlap nyitva marad!"),
+        QStringLiteral("A tárolatlan adatlap tételeit nem sikerült törölni! A tételek megmaradnak, de új adatlap nem "
+                       "kapja meg őket."),
+        QStringLiteral("Nem sikerült a lista összeállítása!"),
+        QStringLiteral("Az adatkonvertálás adatbázis-hiba miatt megszakadt, a konvertált adatok változatlanok "
+                       "maradtak."),
+    };
+    QStringList lines = text.split(u'\n');
+    if (lines.size() == 2 && notDone.contains(lines.first()))
+        lines.removeFirst();
+    if (lines.size() != 1)
+        return false;
+    const QString& reason = lines.first();
+
     Expected now{c.afterMove, {}};
-    if (text.contains(QStringLiteral("nincs felvéve")) && c.shown.table == QStringLiteral("alap"))
-        return !stillShown(c, now);
-    if (text.contains(QStringLiteral("törölte vagy átírta")) && !c.shown.table.isEmpty()) {
-        const Row* row = now.row(c.shown.key(), c.shown.rowid);
-        return !row || *row != c.shownRow;
-    }
-    return true;
+    const Row* row = c.shown.table.isEmpty() ? nullptr : now.row(c.shown.key(), c.shown.rowid);
+    const bool rowAsShown = row && *row == c.shownRow;
+
+    static const QRegularExpression held(QStringLiteral(
+        "^A\\(z\\) (.+) adatbázisfájlt egy másik program használja, a művelet nem hajtható végre\\. "
+        "Próbálja meg újra később!$"));
+    if (const QRegularExpressionMatch m = held.match(reason); m.hasMatch())
+        return move == Move::HoldFile && m.captured(1) == c.shown.held;
+    static const QRegularExpression rowChanged(QStringLiteral(
+        "^A kijelölt sort közben egy másik program törölte vagy átírta a\\(z\\) (.+) adatbázisfájlban, már nem "
+        "az, amit a lista mutat\\.$"));
+    if (const QRegularExpressionMatch m = rowChanged.match(reason); m.hasMatch())
+        return !c.shown.table.isEmpty() && m.captured(1) == c.shown.file && !rowAsShown;
+
+    static const QStringList episodeGone = {
+        QStringLiteral("A módosítandó adatlap nincs felvéve! Nem lehet módosítani!"),
+        QStringLiteral("Az adatlap nincs felvéve! Tételt nem lehet hozzáadni!"),
+        QStringLiteral("Az adatlap nincs felvéve! Tételt nem lehet törölni!"),
+        QStringLiteral("Az adatlap nincs felvéve! Műtétet nem lehet törölni!"),
+        QStringLiteral("Még nem került az adatlap felvételre!Nem lehet nyomtatni!"),
+        QStringLiteral("Nincs ilyen azonosítójú felvett adat: ") + c.shown.identifier,
+    };
+    if (episodeGone.contains(reason))
+        return !c.shown.identifier.isEmpty() && !episodeStands(c, c.afterMove);
+
+    const bool konv = c.shown.table == QStringLiteral("konv");
+    if (reason == QStringLiteral("A konvertált rekord nem található."))
+        return konv && !row;
+    if (reason == QStringLiteral("A látható konvertált rekordot időközben egy másik program megváltoztatta vagy "
+                                 "lecserélte."))
+        return konv && !rowAsShown;
+    if (reason == QStringLiteral("Már feldolgozott rekord!"))
+        return konv && row && row->value(QStringLiteral("Feldolgozva")) != QStringLiteral("0");
+    if (reason == QStringLiteral("Ilyen osztálykód nincs regisztrálva!"))
+        return c.shown.table == QStringLiteral("Osztálykódok")
+               && !now.find(c.shown.key(), {{QStringLiteral("Okod"), c.shownRow.value(QStringLiteral("Okod"))}});
+    return false;
 }
 
 class StepTable : public ::testing::TestWithParam<CellParam> {};
@@ -1097,6 +1244,8 @@ TEST_P(StepTable, actsOnlyOnWhatTheClerkSeesOrRefusesAfterOneWait)
     if (p.when == When::WhileAsked)
         ASSERT_TRUE(c.boxes.asked) << "no question came: " << told.toStdString();
     c.after = c.snapshot();
+    if (step.selection)
+        step.selection(c);
 
     EXPECT_LE(waits, 1u) << told.toStdString();
     if (c.atTheBox && !differences(*c.atTheBox, Expected{c.before, {}}).isEmpty()) {
