@@ -66,8 +66,8 @@ struct Step {
     // False when what the clerk sees is no longer what is stored, so that
     // the step may only refuse.
     std::function<bool(Cell&, Expected&)> change;
-    // A delete that reads the row before it asks about it: under a held
-    // file it asks nothing.
+    // A step that reads its row, or checks that its files can be written,
+    // before it asks: under a held file it asks nothing.
     bool readsBeforeAsking = false;
     // For a step on a row of a grid: where its selection stands once the
     // cell has ended, whatever the step did.
@@ -681,7 +681,8 @@ std::vector<Step> steps()
                      e.set(c.shown.key(), c.shown.rowid, QStringLiteral("T_szam"), quoted(QStringLiteral("555555555")));
                      durationsCopied(c, e);
                      return true;
-                 }});
+                 },
+                 true});
     t.push_back({"review_item_add", Programs::Both, kEpisodeMoves, false, review,
                  [](Cell& c) { addDrug(c.w(), QStringLiteral("12")); },
                  [](Cell& c, Expected& e) {
@@ -761,7 +762,7 @@ std::vector<Step> steps()
                  entryItemAdded});
     t.push_back({"entry_save", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
                  [](Cell& c) { c.w().SSCommand1->click(); },
-                 [](Cell& c, Expected& e) { return entrySaved(c, e, QStringLiteral("444444444")); }});
+                 [](Cell& c, Expected& e) { return entrySaved(c, e, QStringLiteral("444444444")); }, true});
     t.push_back({"entry_back", Programs::Both, kEntryMoves, false, [](Cell& c) { withItem(c, manualEntry); },
                  [](Cell& c) { c.w().SSCommand2->click(); }, itemsTakenAlong});
 
@@ -771,7 +772,7 @@ std::vector<Step> steps()
                  entryItemAdded});
     t.push_back({"processing_save", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand1->click(); },
-                 processingSaved});
+                 processingSaved, true});
     // Stored, and kept open for another ward.
     t.push_back({"processing_save_for_another_ward", Programs::Both, kRecordMoves, true,
                  [](Cell& c) {
@@ -779,7 +780,7 @@ std::vector<Step> steps()
                      c.boxes.anotherWard = platform::MsgResult::Yes;
                  },
                  [](Cell& c) { c.w().SSCommand1->click(); },
-                 processingSaved});
+                 processingSaved, true});
     t.push_back({"processing_walk_on", Programs::Both, kRecordMoves, true, [](Cell& c) { withItem(c, processing); },
                  [](Cell& c) { c.w().SSCommand9->click(); }, itemsTakenAlong});
     t.push_back({"processing_jump_to_its_own_record", Programs::Both, kRecordMoves, false,
