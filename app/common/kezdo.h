@@ -753,8 +753,7 @@ private:
     bool m_bannerPlayed = false;  // its picture is up
     bool m_formatBoxesBuilt = false;
     bool m_destroying = false;
-    std::function<void()> m_owedItemsListing; // listItemsQuietly's, while the file is held
-    QTimer* m_itemsListingAgain = nullptr;
+    bool m_itemsListingFollowed = false; // another listing drops one owed
 };
 
 // The banner picture of the program: its caption on a gradient, 771 x 133.

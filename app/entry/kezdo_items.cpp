@@ -22,12 +22,12 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/maskedbox.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/readagain.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 using platform::db::DataConnection;
 
@@ -224,38 +224,17 @@ void kezdo::slotCode_GotFocus(int k)
 
 void kezdo::listItemsQuietly(std::function<void()> relist)
 {
-    if (!m_itemsListingAgain) {
-        m_itemsListingAgain = new QTimer(this);
-        m_itemsListingAgain->setInterval(250);
-        connect(m_itemsListingAgain, &QTimer::timeout, this, [this] {
-            if (m_owedItemsListing)
-                listItemsQuietly(m_owedItemsListing);
-            else
-                m_itemsListingAgain->stop();
-        });
+    if (!m_itemsListingFollowed) {
+        m_itemsListingFollowed = true;
         // Any other listing of the grid made since takes the place of one owed.
-        connect(Data8, &DataConnection::refreshed, this, [this] { m_owedItemsListing = nullptr; });
+        connect(Data8, &DataConnection::refreshed, this, [this] { platform::readagain::forget(Data8, {}); });
     }
-    m_owedItemsListing = relist;
     const std::shared_ptr<platform::db::Database> file = Data8->database();
-    if (file && file->readableNow()) {
-        try {
-            const platform::db::Database::NoWait painting;
-            relist();
-            m_owedItemsListing = nullptr;
-        } catch (const platform::db::DbError& e) {
-            if (!e.isHeldByAnother()) {
-                m_owedItemsListing = nullptr;
-                m_itemsListingAgain->stop();
-                throw;
-            }
-            m_owedItemsListing = relist;
-        }
+    if (file && !file->readableNow()) {
+        platform::readagain::owe(Data8, {}, std::move(relist), file->path());
+        return;
     }
-    if (m_owedItemsListing)
-        m_itemsListingAgain->start();
-    else
-        m_itemsListingAgain->stop();
+    platform::readagain::now(Data8, {}, std::move(relist));
 }
 
 void kezdo::slotCode_KeyDown(int k, int& keyCode, int shift)

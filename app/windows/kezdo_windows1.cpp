@@ -5,6 +5,7 @@
 #include "app/common/kezdo.h"
 
 #include "app/common/programinfo.h"
+#include "app/common/stepgate.h"
 #include "app/windows/konvattform.h"
 #include "app/windows/nevjform.h"
 #include "app/windows/okodkarbform.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -32,16 +32,10 @@ void readWardCodesAgain(QPointer<kezdo> main)
 {
     if (!main)
         return;
-    const auto again = [main] { QTimer::singleShot(500, main, [main] { readWardCodesAgain(main); }); };
-    if (main->Data2->database() && !main->Data2->database()->readableNow()) {
-        again();
-        return;
-    }
-    try {
-        main->Data2->refresh();
-    } catch (const platform::db::DbError&) {
-        again();
-    }
+    gate::afterCommit(main->Data2, {}, [main] {
+        if (main)
+            main->Data2->refresh();
+    });
 }
 
 } // namespace

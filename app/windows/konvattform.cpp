@@ -5,6 +5,7 @@
 #include "platform/db/dataconnection.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/readagain.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +21,9 @@ using platform::db::Database;
 using platform::db::DataConnection;
 
 namespace {
+
+// What the processed-state box owes the reads made again once the file is free.
+const QString kStateOwed = QStringLiteral("state");
 
 template <typename W>
 W* named(W* widget, const char* name)
@@ -78,16 +81,6 @@ konvattform::konvattform(const ProgramInfo& info, konvattLink link, QWidget* par
     Data1->refresh();
 
     setupUi();
-
-    // The state box reads again, without waiting, once a held file is free.
-    m_stateAgain = new QTimer(this);
-    m_stateAgain->setInterval(250);
-    connect(m_stateAgain, &QTimer::timeout, this, [this] {
-        if (!m_converted->readableNow())
-            return;
-        m_stateAgain->stop();
-        showState();
-    });
 
     DBGrid1->setDataSource(Data1, gridColumns());
 
@@ -273,7 +266,7 @@ void konvattform::showState()
 {
     // The box only paints: it waits for no file. While another program holds
     // the file it shows what it read last, and reads again once it is free.
-    m_stateAgain->stop();
+    platform::readagain::forget(this, kStateOwed);
     const auto& rs = Data1->recordset();
     bool processed = false;
     try {
@@ -286,7 +279,7 @@ void konvattform::showState()
         processed = rs.value(QStringLiteral("Feldolgozva")).toBool();
     } catch (const platform::db::DbError& e) {
         if (e.isHeldByAnother())
-            m_stateAgain->start();
+            platform::readagain::owe(this, kStateOwed, [this] { showState(); }, m_converted->path());
         else
             DBGrid1->recordsetModel().readRefused(e);
         return;

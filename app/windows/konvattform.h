@@ -20,7 +20,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTimer;
 class QToolButton;
 struct ProgramInfo;
 
@@ -114,7 +113,6 @@ private:
     const ProgramInfo& m_program;
     konvattLink m_link;
     std::shared_ptr<platform::db::Database> m_converted;
-    QTimer* m_stateAgain = nullptr; // looks at a held file until the state can be read
     bool m_countOwed = false; // the count was refused as the window came up
     std::optional<Listing> m_listing; // none while the count is owed
 };

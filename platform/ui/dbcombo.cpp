@@ -1,5 +1,7 @@
 #include "platform/ui/dbcombo.h"
 
+#include "platform/ui/readagain.h"
+
 #include "platform/db/dialect.h"
 #include "platform/ui/dbgrid.h"
 
@@ -8,7 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <optional>
@@ -131,10 +132,16 @@ void ListFieldModel::readRefused(const db::DbError& error) const
 
 void ListFieldModel::lookAgainLater() const
 {
-    QTimer::singleShot(250, const_cast<ListFieldModel*>(this), [self = const_cast<ListFieldModel*>(this)] {
-        if (self->m_list && self->m_list->isVisible())
-            self->m_list->update();
-    });
+    // The open list paints again once the file answers: the paint reads.
+    auto* self = const_cast<ListFieldModel*>(this);
+    const std::shared_ptr<db::Database> db = m_connection ? m_connection->database() : nullptr;
+    readagain::owe(
+        self, QStringLiteral("entries"),
+        [self] {
+            if (self->m_list && self->m_list->isVisible())
+                self->m_list->update();
+        },
+        db ? db->path() : QString());
 }
 
 int ListFieldModel::rowOf(const QString& text) const

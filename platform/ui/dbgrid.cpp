@@ -1,5 +1,7 @@
 #include "platform/ui/dbgrid.h"
 
+#include "platform/ui/readagain.h"
+
 #include "platform/ui/events.h"
 #include "platform/ui/msgbox.h"
 #include "platform/sys/regional.h"
@@ -7,7 +9,6 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QPalette>
-#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -16,6 +17,9 @@
 namespace platform {
 
 namespace {
+
+// What a grid owes the list of reads made again once the file is free.
+const QString kRowsOwed = QStringLiteral("rows");
 
 DataErrorReporter& dataErrorReporter()
 {
@@ -49,12 +53,7 @@ void reportDataError(const db::DbError& error)
 
 // ------------------------------------------------------------ RecordsetModel
 
-RecordsetModel::RecordsetModel(QObject* parent)
-    : QAbstractTableModel(parent), m_readAgainTimer(new QTimer(this))
-{
-    m_readAgainTimer->setInterval(250);
-    connect(m_readAgainTimer, &QTimer::timeout, this, &RecordsetModel::readAgain);
-}
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 RecordsetModel::~RecordsetModel()
 {
@@ -149,7 +148,7 @@ void RecordsetModel::load(bool quietly)
     }
     // Whoever refreshed tells the clerk; the grid does not tell again.
     m_refusalTold = true;
-    m_readAgainTimer->start();
+    lookAgainOnceFree();
     throw *refused;
 }
 
@@ -171,7 +170,7 @@ void RecordsetModel::readRefused(const db::DbError& error) const
     if (m_refusalTold)
         return;
     m_refusalTold = true;
-    m_readAgainTimer->start();
+    lookAgainOnceFree();
     const QString file = error.file();
     if (!file.isEmpty() && refusalsBeingTold().contains(file))
         return;
@@ -202,8 +201,8 @@ void RecordsetModel::ownReadRefused(const db::DbError& error) const
     m_refusedThisTurn = true;
     endTurnLater();
     m_heldQuietly = true;
-    if (!m_readAgainTimer->isActive())
-        m_readAgainTimer->start();
+    if (!readagain::owed(const_cast<RecordsetModel*>(this), kRowsOwed))
+        lookAgainOnceFree();
 }
 
 void RecordsetModel::readSucceeded() const
@@ -212,7 +211,7 @@ void RecordsetModel::readSucceeded() const
         return;
     m_refusalTold = false;
     m_heldQuietly = false;
-    m_readAgainTimer->stop();
+    readagain::forget(const_cast<RecordsetModel*>(this), kRowsOwed);
     // Reported after the event that read: a paint is no place for a window
     // to count its rows or move its current row.
     auto* self = const_cast<RecordsetModel*>(this);
@@ -237,18 +236,29 @@ void RecordsetModel::readAgainLater() const
     QMetaObject::invokeMethod(const_cast<RecordsetModel*>(this), &RecordsetModel::readAgain, Qt::QueuedConnection);
 }
 
+void RecordsetModel::lookAgainOnceFree() const
+{
+    auto* self = const_cast<RecordsetModel*>(this);
+    const std::shared_ptr<db::Database> db = m_connection ? m_connection->database() : nullptr;
+    readagain::owe(self, kRowsOwed, [self] { self->readAgain(); }, db ? db->path() : QString());
+}
+
 void RecordsetModel::readAgain()
 {
     m_readAgainQueued = false;
     if (!m_connection || m_dormant) {
-        m_readAgainTimer->stop();
+        readagain::forget(this, kRowsOwed);
         return;
     }
     const std::shared_ptr<db::Database> db = m_connection->database();
     // While the file is still held nothing waits for it: the clerk has
-    // been told, and the grid looks again at its next paint or a second on.
-    if (!db || !db->readableNow())
+    // been told, and the grid looks again at its next paint or once the
+    // file answers.
+    if (!db || !db->readableNow()) {
+        if (db && (m_refusalTold || m_heldQuietly || m_countOwed))
+            lookAgainOnceFree();
         return;
+    }
     if (m_countOwed)
         load(true);
     else

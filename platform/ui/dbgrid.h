@@ -18,9 +18,9 @@
 // another program holds (db::Database::NoWait): the grid shows the rows it
 // read last and nothing it could not read, tells the clerk nothing (no
 // wait was spent, and a lock of a moment is no failure), and looks at the
-// file again at its paints and a few times a second, without waiting, so
-// that its rows come back once the file is free. Any other error of such a
-// read is told once, after the event that read.
+// file again at its paints and, through the program's one list of reads
+// owed (readagain.h), once the file is free, so that its rows come back.
+// Any other error of such a read is told once, after the event that read.
 #pragma once
 
 #include "platform/db/dataconnection.h"
@@ -36,7 +36,6 @@
 #include <optional>
 #include <utility>
 
-class QTimer;
 
 namespace platform {
 
@@ -128,6 +127,8 @@ private:
     void load(bool quietly);
     void handOver(int rows, bool ownRead);
     void readAgain();
+    // Reads again once the file answers (platform/ui/readagain.h).
+    void lookAgainOnceFree() const;
     void readSucceeded() const;
     // A read of the grid's own, made without waiting, was refused: held by
     // another program it is read again later without a word; any other
@@ -166,8 +167,6 @@ private:
     mutable bool m_readAgainQueued = false;
     mutable std::optional<db::DbError> m_turnRefusal;
     mutable QString m_telling;         // the file of the refusal this model is about to tell
-    // Looks again a few times a second while a refusal is unresolved.
-    QTimer* m_readAgainTimer;
 };
 
 class DBGrid : public QTableView {
