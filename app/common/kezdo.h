@@ -574,6 +574,9 @@ public:
     std::optional<gate::Outcome> modificationRefusedBeforeAsking();
     // Loading, review, find by register number.
     void olvasdata3t();
+    // The episode at the walk's current row, loaded into the form with its
+    // lists; false when there is none (the form is cleared).
+    bool showCurrentEpisode();
     void showEpisodeHeader(const episode::EpisodeRow& r);
     void tete_Click();
     // Moves the review's walk to its first episode and points the items grid

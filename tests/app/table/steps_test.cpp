@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -1369,13 +1370,40 @@ INSTANTIATE_TEST_SUITE_P(Zorivozure, StepTable, ::testing::ValuesIn(cells(true))
 
 // ---- a commit that landed -------------------------------------------------------
 
-// Another program takes the entered-data file the moment a step's commit has
-// returned, and holds it until the click is over (a second copy storing
+// Another program takes one of the folder's files the moment a step's commit
+// has returned, and holds it until the click is over (a second copy storing
 // right after this one). The step is told as done, waits for nothing after
-// its commit, and once the file is free the window shows what was stored.
+// its commit, leaves the window usable, and once the file is free the window
+// shows what was stored.
+enum class Taken { Entered, Converted, CodeTables };
+
+const char* takenName(Taken file)
+{
+    switch (file) {
+    case Taken::Entered: return "entered";
+    case Taken::Converted: return "converted";
+    case Taken::CodeTables: return "code_tables";
+    }
+    return "";
+}
+
+QString takenFile(const Cell& c, Taken file)
+{
+    switch (file) {
+    case Taken::Entered: return c.program.enteredDataFile;
+    case Taken::Converted: return c.program.convertedFile;
+    case Taken::CodeTables: return c.program.codeTableFile;
+    }
+    return {};
+}
+
+const std::vector<Taken> kEveryFile = {Taken::Entered, Taken::Converted, Taken::CodeTables};
+
 struct Landed {
     const char* step;
     Programs programs;
+    // The files the step reads after its commit, each taken in a cell of its own.
+    std::vector<Taken> files;
     // What the window shows once the file is free.
     std::function<void(Cell&)> shows;
 };
@@ -1397,17 +1425,85 @@ void storedOnce(Cell& c)
     EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
 }
 
+// The items grid lists the episode's or entry's items as stored, drug 12
+// among them.
+void listsTheAddedItem(Cell& c)
+{
+    auto& items = c.w().Data8->recordset();
+    QStringList codes;
+    for (int row = 0; row < items.recordCount(); ++row)
+        codes << items.valueAt(row, items.fieldIndex(QStringLiteral("Rkod"))).toString();
+    EXPECT_TRUE(codes.contains(QStringLiteral("12"))) << codes.join(u'|').toStdString();
+    const QString id = c.w().Label1->text();
+    const int stored = c.entered->scalar(QStringLiteral("select count(*) from Ráfkódok where Azonosito = ?"), {id}).toInt();
+    EXPECT_EQ(items.recordCount(), stored) << "listed for " << id.toStdString();
+}
+
+// The episode on show is still episode 1, as stored: its surgeries (in the
+// slots too) and items listed as they are now, and a modification of it is
+// taken.
+void showsEpisode1AndModifies(Cell& c, const QString& registerNumber)
+{
+    kezdo& w = c.w();
+    EXPECT_EQ(w.Label1->text(), "1");
+    EXPECT_EQ(w.Text3->text(), registerNumber);
+    if (!c.ward()) {
+        for (int k = 0; k < episode::kSlotCount; ++k)
+            EXPECT_EQ(w.slotCode(k)->text(),
+                      c.entered
+                          ->scalar(QStringLiteral("select Mkod from műtétek where Azonosito = '1' order by rowid "
+                                                  "limit 1 offset ?"),
+                                   {k})
+                          .toString())
+                << "slot " << k;
+    }
+    const auto count = [&](const char* table) {
+        return c.entered->scalar(QStringLiteral("select count(*) from \"%1\" where Azonosito = '1'").arg(QString::fromUtf8(table)))
+            .toInt();
+    };
+    EXPECT_EQ(w.Data8->recordset().recordCount(), count("Ráfkódok"));
+    if (!c.ward())
+        EXPECT_EQ(w.Data6->recordset().recordCount(), count("műtétek"));
+    c.boxes.clear();
+    w.Text14->setText(QStringLiteral("7"));
+    (c.ward() ? w.SSCommand1.get() : w.SSCommand30.get())->click();
+    QApplication::processEvents();
+    EXPECT_EQ(c.entered->scalar(QStringLiteral("select Tsor from alap where Azonosito = 1")).toString(), "7")
+        << c.boxes.texts().join(u'|').toStdString();
+}
+
 const std::vector<Landed>& landed()
 {
     static const std::vector<Landed> steps = {
-        {"entry_save", Programs::Both, storedOnce},
-        {"processing_save", Programs::Both, storedOnce},
-        {"review_surgery_delete", Programs::Surgical,
+        {"entry_save", Programs::Both, kEveryFile, storedOnce},
+        {"processing_save", Programs::Both, kEveryFile, storedOnce},
+        {"review_surgery_delete", Programs::Surgical, {Taken::Entered},
          [](Cell& c) {
              EXPECT_EQ(c.w().Data6->recordset().recordCount(), 0);
              EXPECT_EQ(c.w().Data8->recordset().recordCount(), 0);
+             showsEpisode1AndModifies(c, QStringLiteral("700000001"));
          }},
-        {"entry_back", Programs::Both, [](Cell& c) { EXPECT_TRUE(c.w().SSFrame1->isHidden()); }},
+        {"entry_back", Programs::Both, {Taken::Entered}, [](Cell& c) { EXPECT_TRUE(c.w().SSFrame1->isHidden()); }},
+        {"entry_item_add", Programs::Both, kEveryFile, listsTheAddedItem},
+        {"processing_item_add", Programs::Both, kEveryFile, listsTheAddedItem},
+        {"review_item_add", Programs::Both, kEveryFile, listsTheAddedItem},
+        {"review_save", Programs::Both, kEveryFile,
+         [](Cell& c) {
+             showsEpisode1AndModifies(c, QStringLiteral("555555555"));
+         }},
+        {"import", Programs::Both, {Taken::Converted},
+         [](Cell& c) {
+             kezdo& w = c.w();
+             EXPECT_TRUE(w.isEnabled());
+             EXPECT_TRUE(w.SSFrame4->isHidden()) << "still on the progress frame";
+             EXPECT_TRUE(w.adAction->isEnabled());
+             EXPECT_TRUE(w.listAction->isEnabled());
+             EXPECT_TRUE(w.Toolbar1->isEnabled());
+             EXPECT_EQ(w.Data1->recordset().recordCount(),
+                       Database::open(c.path(c.program.convertedFile))
+                           ->scalar(QStringLiteral("select count(*) from konv"))
+                           .toInt());
+         }},
     };
     return steps;
 }
@@ -1415,6 +1511,7 @@ const std::vector<Landed>& landed()
 struct LandedParam {
     bool ward;
     size_t landed;
+    Taken file;
 };
 
 std::vector<LandedParam> landedCells(bool ward)
@@ -1422,7 +1519,8 @@ std::vector<LandedParam> landedCells(bool ward)
     std::vector<LandedParam> out;
     for (size_t i = 0; i < landed().size(); ++i)
         if (!(landed()[i].programs == Programs::Surgical && ward))
-            out.push_back({ward, i});
+            for (Taken file : landed()[i].files)
+                out.push_back({ward, i, file});
     return out;
 }
 
@@ -1453,10 +1551,11 @@ TEST_P(CommitLanded, isToldAsDoneAndShownOnceTheFileIsFree)
     const int timeout = Database::busyTimeout();
     Database::setBusyTimeout(100);
     std::optional<testsupport::OtherProgram> other;
-    Database::Transaction::setAfterCommit([&](Database& db) {
-        if (other || &db != c.entered.get())
+    const QString taken = c.path(takenFile(c, GetParam().file));
+    Database::Transaction::setAfterCommit([&](Database&) {
+        if (other)
             return;
-        other.emplace(db.path());
+        other.emplace(taken);
         EXPECT_TRUE(other->lockExclusive());
     });
     const quint64 waits = actCountingWaits(step, c);
@@ -1486,12 +1585,12 @@ TEST_P(CommitLanded, isToldAsDoneAndShownOnceTheFileIsFree)
 
 void PrintTo(const LandedParam& p, std::ostream* os)
 {
-    *os << (p.ward ? "Zorivozure " : "Sebrix ") << landed()[p.landed].step;
+    *os << (p.ward ? "Zorivozure " : "Sebrix ") << landed()[p.landed].step << " " << takenName(p.file);
 }
 
 std::string landedName(const ::testing::TestParamInfo<LandedParam>& info)
 {
-    return landed()[info.param.landed].step;
+    return std::string(landed()[info.param.landed].step) + "_" + takenName(info.param.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sebrix, CommitLanded, ::testing::ValuesIn(landedCells(false)), landedName);
