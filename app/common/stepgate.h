@@ -43,12 +43,15 @@
 #pragma once
 
 #include "app/common/dataaction.h"
+#include "platform/db/dataconnection.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace gate {
 
@@ -106,9 +109,12 @@ struct Step {
     // Inside one transaction: checks again what was looked at before the
     // questions, and writes. Anything but Done rolls every write back.
     std::function<Outcome()> write;
-    // After the commit: shows what was stored. It waits for no file; what
-    // it cannot read now is read once the file is free.
+    // After the commit: shows what was stored, through afterCommit() below,
+    // as what `shows` shows (`showsPart` of it). It may run later, so it
+    // holds what it needs by value.
     std::function<void()> afterCommit;
+    QObject* shows = nullptr;
+    QString showsPart;
     // The first line of the box when the engine fails.
     QString failed = kDataActionFailed;
     // A second file `write` writes through `db`, attached to it under
@@ -147,8 +153,34 @@ Outcome runUntold(platform::db::Database& db, const Step& step);
 // is told, `failed` its first line.
 Outcome read(const std::function<void()>& reads, const QString& failed = kDataActionFailed);
 
-// The work after a commit, on its own: it waits for no file, and a file it
-// cannot read now leaves the window as it was until the file is free.
-void afterCommit(const std::function<void()>& work);
+// The reads of one showing (an episode loaded into the form with its lists):
+// the read lock of every file the program has open is taken first, waiting
+// as any read of the input under way, so that a file another program holds
+// refuses the showing before anything on show was cleared, and every read
+// after it answers from one stored state. Let go when it ends. Nothing is
+// written inside it, and no box is shown.
+class ReadsAsOne {
+public:
+    ReadsAsOne();
+    ~ReadsAsOne();
+    ReadsAsOne(const ReadsAsOne&) = delete;
+    ReadsAsOne& operator=(const ReadsAsOne&) = delete;
+private:
+    std::vector<std::shared_ptr<platform::db::Database>> m_files;
+    std::vector<std::unique_ptr<platform::db::Database::ReadTransaction>> m_still;
+};
+
+// The work after a commit: it shows what was stored (the form, grids and
+// lists read again). Once the commit has landed the step is done, so the
+// work waits for no file and fails nothing, and it never leaves a window half
+// shown: it runs inside a ReadsAsOne, so either every read it makes
+// answers, or none is made and what is on show stays as it was. In that case it is owed (platform/ui/readagain.h)
+// and runs once the file another program held is free; until then the
+// window keeps showing what it showed, and is as usable as before.
+//
+// `shows` and `part` name what the work shows: a later work for the same
+// takes the place of one still owed, and the work goes when `shows` goes.
+// It may run later, so it holds what it needs by value. True when it ran now.
+bool afterCommit(QObject* shows, const QString& part, std::function<void()> work);
 
 } // namespace gate

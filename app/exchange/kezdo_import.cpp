@@ -4,6 +4,7 @@
 // in tlvrec / tlvimport; these handlers read the controls, run them and show
 // what they return.
 #include "app/common/kezdo.h"
+#include "app/common/stepgate.h"
 
 #include "app/common/programinfo.h"
 #include "app/exchange/openform.h"
@@ -178,8 +179,10 @@ void kezdo::SSCommand12_Click()
     const bool done = outcome.status == exchange::TlvImportOutcome::Status::Done;
     showProgress(outcome.read);
     session.walkTo(done ? int(count) + 1 : int(outcome.read));
+    // Imported is imported: the records' grid waits for no file, and reads
+    // again once a file another program took since the commit is free.
     if (done)
-        Data1->refresh();
+        gate::afterCommit(Data1, {}, [this] { Data1->refresh(); });
     restoreFolder();
     showBoxes(exchange::tlvImportMessages(outcome, path));
 

@@ -553,6 +553,7 @@ void attekintform::trl_Click()
             m_db->exec(QStringLiteral("delete from műtétek where Azonosito = ?"), {id});
         return gate::Outcome::stored();
     };
+    step.shows = this;
     step.afterCommit = [this] {
         if (Data1->recordset().recordCount() > 0)
             Data1->recordset().moveFirst();
@@ -566,7 +567,7 @@ void attekintform::trl_Click()
     // where it stood). The episode shown is gone or changed: the list is
     // read again, as narrowed, and shows what is stored now.
     if (outcome.kind == gate::Outcome::Kind::Gone)
-        gate::afterCommit([this] { showStoredEpisodesAgain(); });
+        gate::afterCommit(this, {}, [this] { showStoredEpisodesAgain(); });
 }
 
 // ---- printed item list ----
