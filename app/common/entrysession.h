@@ -1,14 +1,16 @@
 // What the clerk has on show in the entry frame, held in one place: the
 // mode the frame is set up for, the identifier on show, the stored episode
-// on show, the open entry, the converted record on show and the walk.
+// on show, the open entry, the converted record on show, the walk, the
+// surgery slots' label and count, the surgery picker and the code search.
 //
 // The window's controls that the clerks' system used as state (the entry
-// frame's caption, the hidden "fel lett - e vive" and "ha x akkor
-// módosítás" boxes, the identifier label, the position labels, the save
-// button's caption) only show what the session holds: nothing reads them
-// back. Every transition is a method here and ends in changed(), to which
-// the window answers by showing the parts that changed
-// (kezdo::showSession).
+// frame's caption, the hidden "fel lett - e vive", "ha x akkor módosítás"
+// and picker boxes, the identifier label, the position labels, the slot and
+// picker labels, the search's kind, the save button's caption, the
+// surgeries' delete button) only show what the session holds: nothing reads
+// them back. Each of the clerk's steps is one method here, the same for
+// both programs, and ends in changed(), to which the window answers by
+// showing the parts that changed (kezdo::showSession).
 #pragma once
 
 #include "app/common/entryitem.h"

@@ -574,6 +574,9 @@ public:
     std::optional<gate::Outcome> modificationRefusedBeforeAsking();
     // Loading, review, find by register number.
     void olvasdata3t();
+    // The episode at the walk's current row, loaded into the form with its
+    // lists; false when there is none (the form is cleared).
+    bool showCurrentEpisode();
     void showEpisodeHeader(const episode::EpisodeRow& r);
     void tete_Click();
     // Moves the review's walk to its first episode and points the items grid
@@ -584,8 +587,12 @@ public:
     // One step of the review's walk to `position`, the record set moved
     // forward or back, and the episode there shown; a step a held file
     // refuses leaves the record set and the position where they stood
-    // (DbError as the read threw it).
+    // (DbError as the read threw it). A step onto an episode another
+    // program deleted tells the clerk and passes it over.
     void stepReviewWalk(bool forward, int position);
+    // The walk read again without a deleted row, standing on the episode on
+    // show (else on `rowBefore`), the clerk told.
+    void passOverDeletedEpisode(int rowBefore);
     void SSCommand15_Click();
     void SSCommand16_Click();
     void SSCommand25_Click();

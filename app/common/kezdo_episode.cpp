@@ -33,6 +33,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -197,7 +198,8 @@ void checkSaveWritable(const kezdo& w)
         w.convertedData()->checkWritable();
 }
 
-episode::EpisodeForm episodeForm(const kezdo& w)
+// The form as its boxes show it, read from nothing but the boxes.
+episode::EpisodeForm episodeFormAsShown(const kezdo& w)
 {
     EpisodeForm f;
     f.mode = w.session.mode();
@@ -228,6 +230,12 @@ episode::EpisodeForm episodeForm(const kezdo& w)
             f.codes[k] = code->text();
         f.durations[k] = w.slotDuration(k) ? w.slotDuration(k)->text() : kEmptyTime;
     }
+    return f;
+}
+
+episode::EpisodeForm episodeForm(const kezdo& w)
+{
+    EpisodeForm f = episodeFormAsShown(w);
     // The record on show as the file holds it now, wherever the walk stands;
     // another record under its key is not it.
     if (f.mode == Mode::Processing) {
@@ -799,7 +807,7 @@ bool kezdo::forgetUnsavedItems(const QString& what)
     if (!gate::run(*enteredData(), forget).done())
         return false;
     session.forgetEntryItems();
-    gate::afterCommit([this] { showOnShowItems(); });
+    gate::afterCommit(Data8, {}, [this] { showOnShowItems(); });
     return true;
 }
 
@@ -1007,13 +1015,14 @@ void kezdo::SSCommand1_Click()
     const QString succeeded = showSavedEpisode(given, added.stored);
     showStoredForms();
     // The slots stand for the rows just stored from them: an item added to
-    // one now is that row's, blank slots before it or not.
+    // one now is that row's, blank slots before it or not. What a later
+    // modification compares with is what the boxes show; nothing is read.
     if (!program().isWard()) {
         LoadedEpisode& loaded = *session.loaded();
-        loaded.form = episodeForm(*this);
+        loaded.form = episodeFormAsShown(*this);
         loaded.slotRows = slotRows;
     }
-    gate::afterCommit([this] { refreshEpisodeWalk(); });
+    gate::afterCommit(Data3, {}, [this] { refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (form.mode == Mode::Processing)
@@ -1090,7 +1099,7 @@ QString kezdo::showSavedEpisode(qint64 given, const std::optional<EpisodeOnShow>
     session.storeEntry(stored, given);
     // Stored is stored: the items grid reads the episode's items once the
     // file is free, whoever took it after the commit.
-    gate::afterCommit([this, id] { showItemsOf(id); });
+    gate::afterCommit(Data8, {}, [this, id] { showItemsOf(id); });
     return renumbered ? kSaveSucceeded + QStringLiteral("\nAz azonosítót közben egy másik adatlap kapta meg, "
                                                         "ez az adatlap a(z) %1 azonosítóval került tárolásra.")
                                              .arg(id)
@@ -1121,6 +1130,7 @@ void kezdo::SSCommand30_Click()
     // as stored, like any other surgery whose code the clerk took out.
     modify.write = [&] { return writeShownModification(form, notChanged); };
     // Modified is modified: the surgeries grid reads again once the file is free.
+    modify.shows = Data6;
     modify.afterCommit = [this] { Data6->refresh(); };
     if (gate::run(*enteredData(), modify).done())
         showStoredForms();
@@ -1238,6 +1248,15 @@ void kezdo::showEpisodeHeader(const episode::EpisodeRow& r)
 
 void kezdo::olvasdata3t()
 {
+    if (!showCurrentEpisode())
+        platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
+}
+
+bool kezdo::showCurrentEpisode()
+{
+    // A file another program holds refuses the load before anything on
+    // show is cleared: the form never shows half an episode.
+    const gate::ReadsAsOne still;
     // The surgical form starts the episode from a cleared form; the ward
     // form is written over what it shows, and with no row keeps it all.
     if (!ward)
@@ -1249,8 +1268,7 @@ void kezdo::olvasdata3t()
         // episode is on show.
         if (ward)
             session.loadFoundNothing();
-        platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
-        return;
+        return false;
     }
     const EpisodeRow r = episodeFromRecord(rs);
     // The row read is the episode on show, whoever is stored under its
@@ -1284,6 +1302,7 @@ void kezdo::olvasdata3t()
         }
     }
     loaded.form = episodeForm(*this);
+    return true;
 }
 
 void kezdo::showWalkCount()
@@ -1308,6 +1327,12 @@ void kezdo::stepReviewWalk(bool forward, int position)
             else
                 rs.movePrevious();
         }
+        // A row another program deleted since the walk read its key reads
+        // as a row without an identifier: there is no episode to show.
+        if (rs.hasCurrent() && !rs.value(QStringLiteral("Azonosito")).isValid()) {
+            passOverDeletedEpisode(rowBefore);
+            return;
+        }
         session.walkTo(position);
         showWalkCount();
         olvasdata3t();
@@ -1322,6 +1347,31 @@ void kezdo::stepReviewWalk(bool forward, int position)
         }
         throw;
     }
+}
+
+void kezdo::passOverDeletedEpisode(int rowBefore)
+{
+    // The walk is read again without the deleted row and stands on the
+    // episode on show, which stays on the form: the next step goes on from
+    // it to the episode beyond the deleted one, and the position and count
+    // beside it are those of the walk as stored now.
+    Data3->refresh();
+    auto& rs = Data3->recordset();
+    const std::optional<EpisodeOnShow> onShow = session.episodeOnShow();
+    bool placed = false;
+    if (onShow) {
+        try {
+            rs.setBookmark(onShow->rowid);
+            placed = true;
+        } catch (const platform::db::DbError&) {
+            // The episode on show went too: the walk stands where it stood.
+        }
+    }
+    if (!placed && rs.recordCount() > 0)
+        rs.setAbsolutePosition(std::clamp(rowBefore, 0, rs.recordCount() - 1));
+    session.walkCounts(rs.recordCount());
+    session.walkTo(rs.hasCurrent() ? rs.absolutePosition() + 1 : 0);
+    platform::msgBox(QStringLiteral("Nincs adat!"), platform::Critical, QStringLiteral("Figyelmeztetés!"));
 }
 
 void kezdo::countWalksAhead()

@@ -3,6 +3,10 @@
 #include "platform/db/dataconnection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/readagain.h"
+
+#include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -17,16 +21,34 @@ void tell(const Outcome& outcome)
         platform::msgBox(outcome.told->text, outcome.told->style, outcome.told->title);
 }
 
-void afterCommit(const std::function<void()>& work)
+ReadsAsOne::ReadsAsOne() : m_files(Database::openNow())
+{
+    for (const std::shared_ptr<Database>& file : m_files)
+        m_still.push_back(std::make_unique<Database::ReadTransaction>(*file));
+}
+
+ReadsAsOne::~ReadsAsOne()
+{
+    // Let go in the reverse order they were taken.
+    while (!m_still.empty())
+        m_still.pop_back();
+}
+
+bool afterCommit(QObject* shows, const QString& part, std::function<void()> work)
 {
     if (!work)
-        return;
-    Database::NoWait quiet;
-    try {
+        return true;
+    const auto whole = [work = std::move(work)] {
+        const ReadsAsOne still;
         work();
+    };
+    try {
+        return platform::readagain::now(shows, part, whole);
     } catch (const DbError&) {
-        // Stored is stored: a grid that could not read again now reads
-        // again when it is next painted with the file free.
+        // Stored is stored: a failure of anything but a held file leaves the
+        // window as it was read last, and its own reads tell the clerk when
+        // the clerk next uses it.
+        return false;
     }
 }
 
@@ -108,6 +130,8 @@ Outcome runUntold(Database& db, const Step& step)
                 return *early;
         if (step.storeAsk && !step.storeAsk())
             return Outcome::declined();
+        if (step.print)
+            return step.print();
         if (!step.write)
             return Outcome::stored();
         Outcome outcome;
@@ -133,7 +157,7 @@ Outcome runUntold(Database& db, const Step& step)
         // sets over it read what was written, not what they kept.
         if (step.attach)
             step.attach->noteChange();
-        afterCommit(step.afterCommit);
+        afterCommit(step.shows, step.showsPart, step.afterCommit);
         return outcome;
     } catch (const DbError& e) {
         return failedOutcome(e, step.failed);

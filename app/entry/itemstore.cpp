@@ -285,13 +285,12 @@ AddResult addItem(const ItemTabInfo& tab, const SlotView& slotView, QString& akt
         rowid = sqlite3_last_insert_rowid(entered.handle());
         return gate::Outcome::stored();
     };
-    step.afterCommit = [&] {
-        if (reserving && row.azonosito != form.azonosito) {
-            showEpisodeItems(items, row.azonosito);
-            items.recordset().moveLast();
-        }
-    };
     const gate::Outcome outcome = gate::runUntold(entered, step);
+    if (outcome.done() && reserving && row.azonosito != form.azonosito)
+        gate::afterCommit(&items, {}, [items = &items, azonosito = row.azonosito] {
+            showEpisodeItems(*items, azonosito);
+            items->recordset().moveLast();
+        });
     if (!outcome.done()) {
         // The look and the questions name why they stopped the add; the
         // write's refusals and the engine's failure are the gate's.
@@ -345,17 +344,19 @@ gate::Outcome deleteSelectedItem(DataConnection& items, const std::optional<epis
         rs.deleteCurrent(shown);
         return gate::Outcome::stored();
     };
-    step.afterCommit = [&] {
-        // The selection stands on the row that followed, or on the new last.
-        const int remaining = rs.recordCount();
-        if (remaining > 0) {
-            if (position >= remaining)
-                rs.moveLast();
-            else
-                rs.setAbsolutePosition(position);
-        }
-    };
-    return gate::runUntold(entered, step);
+    const gate::Outcome outcome = gate::runUntold(entered, step);
+    if (outcome.done())
+        gate::afterCommit(&items, QStringLiteral("selection"), [rs = &rs, position] {
+            // The selection stands on the row that followed, or on the new last.
+            const int remaining = rs->recordCount();
+            if (remaining > 0) {
+                if (position >= remaining)
+                    rs->moveLast();
+                else
+                    rs->setAbsolutePosition(position);
+            }
+        });
+    return outcome;
 }
 
 gate::Outcome deleteSelectedSurgery(DataConnection& surgeries, DataConnection& items, const QString& azonosito,
@@ -409,7 +410,8 @@ gate::Outcome deleteSelectedSurgery(DataConnection& surgeries, DataConnection& i
         keepItemTies(db, azonosito, ties);
         return gate::Outcome::stored();
     };
-    step.afterCommit = [&] { showSurgeryItems(items, azonosito, mkod); };
+    step.shows = &items;
+    step.afterCommit = [items = &items, azonosito, mkod] { showSurgeryItems(*items, azonosito, mkod); };
     return gate::runUntold(db, step);
 }
 

@@ -489,7 +489,12 @@ void kezdo::addItem(int t)
         return;
     if (!form.newEpisode && waitingSlot >= 0 && loaded && loaded->form.identifier == form.azonosito)
         loaded->slotItems.append({waitingSlot, added});
-    tab.code->clear();
+    {
+        // The code list follows the emptied box as a read after the commit.
+        const QSignalBlocker quiet(tab.code);
+        tab.code->clear();
+    }
+    gate::afterCommit(tab.data, {}, [this, t] { itemCode_Change(t); });
     tab.quantityText->clear();
     tab.quantity->setText(QString());
     focusIfPossible(tab.code);
@@ -504,9 +509,14 @@ void kezdo::listEntryItemsAfterAdd(const entry::AddForm& form, bool stored)
     const entry::BoundQuery own = entry::entryItemsQuery(session.entryItems());
     if (Data8->recordSource() == own.sql && Data8->recordSourceParams() == own.params && !stored)
         return;
-    showEntryItems();
-    if (stored && Data8->recordset().recordCount() > 0)
-        Data8->recordset().moveLast();
+    // Stored is stored: the list waits for no file, and a file another
+    // program took since the commit leaves the grid as it was until it is
+    // free.
+    gate::afterCommit(Data8, {}, [this, stored] {
+        showEntryItems();
+        if (stored && Data8->recordset().recordCount() > 0)
+            Data8->recordset().moveLast();
+    });
 }
 
 void kezdo::SSCommand24_Click()
@@ -686,26 +696,29 @@ void kezdo::DBGrid4_KeyDown(int& keyCode, int shift)
             // Reload the episode on show, even when something moved the
             // walk off it meanwhile (a list, an export). Deleted is
             // deleted: a file another program took since the commit is not
-            // waited for, and the form is reloaded with the next step on it.
-            bool found = false;
-            bool readable = true;
-            gate::afterCommit([&] {
-                readable = false;
+            // waited for, the form keeps showing the episode as it was, and
+            // it is reloaded once the file is free.
+            gate::afterCommit(this, QStringLiteral("episode"), [this, id] {
                 auto& episodes = Data3->recordset();
-                found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == id;
+                bool found = episodes.hasCurrent() && episodes.text(QStringLiteral("Azonosito")) == id;
                 if (!found)
                     found = episodes.findFirst(QStringLiteral("Azonosito = ?"), {id.toLongLong()});
-                readable = true;
                 // A find that misses leaves the walk on some other episode:
                 // the form is never filled from that one.
-                if (found)
+                if (found) {
                     olvasdata3t();
+                    return;
+                }
+                // Told once the files are let go.
+                QMetaObject::invokeMethod(
+                    this,
+                    [] {
+                        platform::msgBox(QStringLiteral("A műtét törlődött, de az adatlap nem található a bejárt "
+                                                        "adatok között, ezért nem töltődött be újra!"),
+                                         platform::Critical, QStringLiteral("Figyelmeztetés!"));
+                    },
+                    Qt::QueuedConnection);
             });
-            if (readable && !found) {
-                platform::msgBox(QStringLiteral("A műtét törlődött, de az adatlap nem található a bejárt adatok "
-                                                "között, ezért nem töltődött be újra!"),
-                                 platform::Critical, QStringLiteral("Figyelmeztetés!"));
-            }
         }
     } else if (keyCode == kF10) {
         DBGrid4->hide();

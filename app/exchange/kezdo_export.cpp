@@ -4,6 +4,7 @@
 #include "app/common/kezdo.h"
 
 #include "app/common/programinfo.h"
+#include "app/common/stepgate.h"
 #include "app/exchange/lists.h"
 #include "app/exchange/monthlyexport.h"
 #include "app/exchange/openform.h"
@@ -287,24 +288,41 @@ void kezdo::SSCommand17_Click()
 
     // 4. The run of the mode.
     const QString datum = Text16->text() + u'.' + Combo1->currentText();
+    // A list is printed as a step through the gate: asked, then printed
+    // outside any transaction, then told.
+    const auto printStep = [](std::function<std::optional<episode::Message>()> list) {
+        gate::Step step;
+        step.ask = [] { return asked(QStringLiteral("Nyomtatás indulhat?")); };
+        step.print = [list = std::move(list)] {
+            const std::optional<episode::Message> message = list();
+            return gate::Outcome::stored(message ? std::optional(gate::Told{message->text, message->title,
+                                                                            message->style})
+                                                 : std::nullopt);
+        };
+        return step;
+    };
     if (mode == exchange::kModeErrorCount) {
-        if (asked(QStringLiteral("Nyomtatás indulhat?")))
-            tellIf(exchange::hibalistnyom(*m_enteredData, datum, m_program));
+        gate::run(*m_enteredData, printStep([&] { return exchange::hibalistnyom(*m_enteredData, datum, m_program); }));
     } else if (mode == exchange::kModeErrorList) {
-        // The print and the look at the listed episodes are one click: a
-        // print refused for a held file waits no more and asks nothing more.
-        platform::db::Database::OneWait step;
-        if (asked(QStringLiteral("Nyomtatás indulhat?")))
-            tellIf(exchange::rafordhibanyom(*m_enteredData, datum));
-        if (!platform::db::Database::OneWait::fileHeld() && asked(QStringLiteral("Meg akarja tekinteni?"))) {
-            listedEpisodes->setRecordSource(kHandEntered, {datum});
-            listedEpisodes->refresh();
-            DBGrid5->show();
-            DBGrid5->raise();
-        }
+        // A print refused for a held file asks nothing more: the look at the
+        // listed episodes would wait for the same file.
+        bool held = false;
+        gate::run(*m_enteredData, printStep([&] {
+                      const std::optional<episode::Message> message = exchange::rafordhibanyom(*m_enteredData, datum);
+                      held = platform::db::Database::OneWait::fileHeld();
+                      return message;
+                  }));
+        if (!held)
+            gate::read([&] {
+                if (!asked(QStringLiteral("Meg akarja tekinteni?")))
+                    return;
+                listedEpisodes->setRecordSource(kHandEntered, {datum});
+                listedEpisodes->refresh();
+                DBGrid5->show();
+                DBGrid5->raise();
+            });
     } else if (mode == exchange::kModeHighCost) {
-        if (asked(QStringLiteral("Nyomtatás indulhat?")))
-            tellIf(exchange::magasatnyom(*m_enteredData, datum));
+        gate::run(*m_enteredData, printStep([&] { return exchange::magasatnyom(*m_enteredData, datum); }));
     } else if (exporting) {
         const QString datum2 = Text28->text() + u'.' + Combo4->currentText();
         const QString elpath = exchange::exportPath(m_program, Text17->text(), Text20->text());

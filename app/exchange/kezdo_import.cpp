@@ -4,6 +4,7 @@
 // in tlvrec / tlvimport; these handlers read the controls, run them and show
 // what they return.
 #include "app/common/kezdo.h"
+#include "app/common/stepgate.h"
 
 #include "app/common/programinfo.h"
 #include "app/exchange/openform.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-// How long the run may go without letting the window repaint and answer.
+// How long the run may go without letting the window repaint.
 constexpr int kYieldMs = 40;
 
 bool g_importRunning = false;
@@ -157,7 +158,10 @@ void kezdo::SSCommand12_Click()
             if (first || sinceYield.elapsed() >= kYieldMs) {
                 first = false;
                 showProgress(position);
-                QCoreApplication::processEvents();
+                // The run writes inside the gate's transaction: the window
+                // repaints and a close is taken, but no input of the clerk's
+                // runs a handler while the converted file is held.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 sinceYield.restart();
             }
             return !closing.closeRequested();
@@ -175,8 +179,10 @@ void kezdo::SSCommand12_Click()
     const bool done = outcome.status == exchange::TlvImportOutcome::Status::Done;
     showProgress(outcome.read);
     session.walkTo(done ? int(count) + 1 : int(outcome.read));
+    // Imported is imported: the records' grid waits for no file, and reads
+    // again once a file another program took since the commit is free.
     if (done)
-        Data1->refresh();
+        gate::afterCommit(Data1, {}, [this] { Data1->refresh(); });
     restoreFolder();
     showBoxes(exchange::tlvImportMessages(outcome, path));
 

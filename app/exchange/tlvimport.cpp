@@ -1,5 +1,7 @@
 #include "app/exchange/tlvimport.h"
 
+#include "app/common/stepgate.h"
+
 #include "platform/db/dataconnection.h"
 #include "platform/ui/msgbox.h"
 
@@ -186,14 +188,17 @@ const TlvImportOutcome& TlvImport::run(platform::db::Database& converted, const 
         return m_outcome;
     m_ready = false; // one run per opening
     TlvImportOutcome& o = m_outcome;
-    try {
-        platform::db::Database::Transaction transaction(converted);
+    gate::Step import;
+    // The engine's own words, naming the file: the import's messages put
+    // their first line before them.
+    import.failed = QString();
+    import.write = [&]() -> gate::Outcome {
         // A file made before the index existed gets it with its next import.
         converted.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS konv_Feldolgozva ON konv (Feldolgozva)"));
         RecordBlocks file(m_path);
         if (!file.open(&o.fileError)) {
             o.status = Status::Unreadable;
-            return o;
+            return gate::Outcome::declined();
         }
         KonvInsert insert(converted);
         KonvRow row;
@@ -201,14 +206,12 @@ const TlvImportOutcome& TlvImport::run(platform::db::Database& converted, const 
             const QByteArrayView bytes = file.record(n, &o.fileError);
             if (bytes.isEmpty()) {
                 o.status = Status::Unreadable;
-                o.taken = 0;
-                return o; // the transaction rolls back
+                return gate::Outcome::declined(); // the transaction rolls back
             }
             if ((o.fault = tlvRecordFault(bytes))) {
                 o.status = Status::BadRecord;
                 o.badRecord = n;
-                o.taken = 0;
-                return o;
+                return gate::Outcome::declined();
             }
             if (convertTlvRecord(bytes.first(kTlvDataLength), m_rules, row)) {
                 if (row.undefinedAt() >= 0 && o.undefinedRecords++ == 0) {
@@ -221,17 +224,21 @@ const TlvImportOutcome& TlvImport::run(platform::db::Database& converted, const 
             o.read = n;
             if (step && !step(n)) {
                 o.status = Status::Stopped;
-                o.taken = 0;
-                return o;
+                return gate::Outcome::declined();
             }
         }
-        transaction.commit();
+        return gate::Outcome::stored();
+    };
+    const gate::Outcome outcome = gate::runUntold(converted, import);
+    if (outcome.done()) {
         converted.noteChange();
         o.status = Status::Done;
-    } catch (const platform::db::DbError& e) {
+        return o;
+    }
+    o.taken = 0;
+    if (outcome.kind == gate::Outcome::Kind::Failed || outcome.kind == gate::Outcome::Kind::Gone) {
         o.status = Status::DatabaseError;
-        o.databaseError = e.clerkText();
-        o.taken = 0;
+        o.databaseError = outcome.told ? outcome.told->text : QString();
     }
     return o;
 }

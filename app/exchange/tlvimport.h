@@ -65,7 +65,9 @@ public:
     // takes to `konv` of `converted`. A record that is not one of the file's
     // layout (tlvRecordFault) stops the run, and nothing of it is kept. After each record read, `step` gets its
     // number (from 1); when it returns false the run stops and nothing is
-    // kept. Only a run that ends Done leaves rows behind.
+    // kept. Only a run that ends Done leaves rows behind. The rows are
+    // written as one step through the gate, in its transaction: `step` runs
+    // inside it, and lets no input of the clerk's through.
     const TlvImportOutcome& run(platform::db::Database& converted, const std::function<bool(qint64)>& step);
 
     const TlvImportOutcome& outcome() const { return m_outcome; }

@@ -416,7 +416,7 @@ void WardMain::SSCommand1_Click()
     if (episode::isBlank(w.Text14->text()))
         w.Text14->setText(QStringLiteral("0"));
     if (plan.step != ward::SaveStep::Modify)
-        gate::afterCommit([this] { w.refreshEpisodeWalk(); });
+        gate::afterCommit(w.Data3, {}, [this] { w.refreshEpisodeWalk(); });
     platform::msgBox(succeeded, platform::OkOnly);
     // A converted record stored shows its box ticked, as the walk shows it.
     if (plan.step != ward::SaveStep::Modify && form.mode == episode::Mode::Processing)
@@ -582,7 +582,12 @@ void WardMain::addItem(int t)
     w.listEntryItemsAfterAdd(form, stored);
     if (!stored)
         return;
-    tb.code->clear();
+    {
+        // The code list follows the emptied box as a read after the commit.
+        const QSignalBlocker quiet(tb.code);
+        tb.code->clear();
+    }
+    gate::afterCommit(tb.data, {}, [this, t] { code_Change(t); });
     tb.quantityText->clear();
     tb.quantity->setText(QString());
     focusIfPossible(tb.code);

@@ -1,6 +1,5 @@
 #include "app/windows/attekintform.h"
 
-#include "app/common/dataaction.h"
 #include "app/common/stepgate.h"
 #include "app/common/programinfo.h"
 #include "app/entry/itemrules.h"
@@ -554,6 +553,7 @@ void attekintform::trl_Click()
             m_db->exec(QStringLiteral("delete from műtétek where Azonosito = ?"), {id});
         return gate::Outcome::stored();
     };
+    step.shows = this;
     step.afterCommit = [this] {
         if (Data1->recordset().recordCount() > 0)
             Data1->recordset().moveFirst();
@@ -567,7 +567,7 @@ void attekintform::trl_Click()
     // where it stood). The episode shown is gone or changed: the list is
     // read again, as narrowed, and shows what is stored now.
     if (outcome.kind == gate::Outcome::Kind::Gone)
-        gate::afterCommit([this] { showStoredEpisodesAgain(); });
+        gate::afterCommit(this, {}, [this] { showStoredEpisodesAgain(); });
 }
 
 // ---- printed item list ----
@@ -609,46 +609,54 @@ void attekintform::listmenu_Click()
     // A list that failed half way is of no use: its document goes, with the
     // pagination window and the memory it holds.
     const auto dropDocument = [] { printlib::ReleaseJob(); };
-    try {
-        // The header's institution and every episode's rows are read as one
-        // stored state, whatever another program commits meanwhile; the
-        // reading ends before the preview waits for the clerk.
-        std::optional<platform::db::Database::ReadTransaction> reading;
-        reading.emplace(*m_db);
-        const QString institution = institutionLine();
-        printlib::CreateJob();
-        // The pagination window stands from the first row read to the
-        // preview, counting the episodes and then the pages.
-        printlib::frmPaginateStatus& status = printlib::Job->ShowPaginateStatus();
-        {
-            overview::ItemListLayout layout(*printlib::Job, institution,
-                                            platform::shortDateText(platform::Clock::today()), columns);
-            layout.reserve(overview::countListed(*m_db, m_shown, !m_program.isWard()));
-            int read = 0;
-            constexpr int kShownEvery = 256;
-            overview::forEachListedEpisode(*m_db, m_shown, !m_program.isWard(),
-                                           [&](const overview::ListedEpisode& e) {
-                                               layout.add(e);
-                                               if (++read % kShownEvery == 0)
-                                                   status.setRead(read);
-                                               status.keepAlive();
-                                           });
-            status.setRead(read);
+    // The list is a print through the gate: read and shown outside any
+    // write, its failures told once the reading has ended.
+    gate::Step list;
+    list.failed = QStringLiteral("Nem sikerült a lista összeállítása!");
+    const auto printFailure = [](int number, const QString& description) {
+        return gate::Outcome::refused(
+            {QStringLiteral("%1  %2").arg(number).arg(description), QStringLiteral("Hiba"), platform::Critical});
+    };
+    list.print = [&]() -> gate::Outcome {
+        try {
+            // The header's institution and every episode's rows are read as one
+            // stored state, whatever another program commits meanwhile; the
+            // reading ends before the preview waits for the clerk.
+            std::optional<platform::db::Database::ReadTransaction> reading;
+            reading.emplace(*m_db);
+            const QString institution = institutionLine();
+            printlib::CreateJob();
+            // The pagination window stands from the first row read to the
+            // preview, counting the episodes and then the pages.
+            printlib::frmPaginateStatus& status = printlib::Job->ShowPaginateStatus();
+            {
+                overview::ItemListLayout layout(*printlib::Job, institution,
+                                                platform::shortDateText(platform::Clock::today()), columns);
+                layout.reserve(overview::countListed(*m_db, m_shown, !m_program.isWard()));
+                int read = 0;
+                constexpr int kShownEvery = 256;
+                overview::forEachListedEpisode(*m_db, m_shown, !m_program.isWard(),
+                                               [&](const overview::ListedEpisode& e) {
+                                                   layout.add(e);
+                                                   if (++read % kShownEvery == 0)
+                                                       status.setRead(read);
+                                                   status.keepAlive();
+                                               });
+                status.setRead(read);
+            }
+            reading.reset();
+            printlib::Job->PreviewDoc(this, true);
+        } catch (const printlib::LibError& e) {
+            return printFailure(e.Number, e.Description);
+        } catch (const platform::PrinterError& e) {
+            return printFailure(e.Number, e.Description);
         }
-        reading.reset();
-        printlib::Job->PreviewDoc(this, true);
-    } catch (const printlib::LibError& e) {
+        return gate::Outcome::stored();
+    };
+    const gate::Outcome outcome = gate::runUntold(*m_db, list);
+    if (!outcome.done())
         dropDocument();
-        platform::msgBox(QStringLiteral("%1  %2").arg(e.Number).arg(e.Description), platform::Critical,
-                         QStringLiteral("Hiba"));
-    } catch (const platform::PrinterError& e) {
-        dropDocument();
-        platform::msgBox(QStringLiteral("%1  %2").arg(e.Number).arg(e.Description), platform::Critical,
-                         QStringLiteral("Hiba"));
-    } catch (const platform::db::DbError& e) {
-        dropDocument();
-        showDataError(e, QStringLiteral("Nem sikerült a lista összeállítása!"));
-    }
+    gate::tell(outcome);
     // The list is not kept once its preview is closed or its work failed: a
     // year's list would otherwise hold its memory until the next printout.
     printlib::ReleaseJob();

@@ -411,9 +411,9 @@ void konvattform::AllDelGomb_Click()
         return;
     }
     m_listing = listing;
-    gate::afterCommit([&rs] {
-        if (rs.recordCount() > 0)
-            rs.moveFirst();
+    gate::afterCommit(Data1, QStringLiteral("selection"), [rs = &rs] {
+        if (rs->recordCount() > 0)
+            rs->moveFirst();
     });
     bindAgain();
 }

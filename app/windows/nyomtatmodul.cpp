@@ -435,7 +435,7 @@ void tanusitvanynyom(kezdo& w)
     // episode's items.
     const gate::Outcome outcome = gate::run(entered, step);
     if (outcome.kind == gate::Outcome::Kind::Refused)
-        gate::afterCommit([&] { w.showItemsOf(id); });
+        gate::afterCommit(w.Data8, {}, [w = &w, id] { w->showItemsOf(id); });
     if (!outcome.done())
         return;
     d.today = platform::shortDateText(platform::Clock::today());

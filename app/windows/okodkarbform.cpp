@@ -289,7 +289,7 @@ gate::Outcome okodkarbform::onTheCodeShown(const std::function<void()>& write, c
     };
     const gate::Outcome outcome = gate::run(*m_entered, step);
     if (outcome.kind == gate::Outcome::Kind::Gone)
-        gate::afterCommit([this] { Text1_Change(); });
+        gate::afterCommit(this, {}, [this] { Text1_Change(); });
     return outcome;
 }
 

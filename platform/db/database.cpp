@@ -394,6 +394,15 @@ bool Database::transactionOpenAnywhere()
     return false;
 }
 
+std::vector<std::shared_ptr<Database>> Database::openNow()
+{
+    std::vector<std::shared_ptr<Database>> files;
+    for (const auto& [path, file] : openFiles())
+        if (std::shared_ptr<Database> db = file.lock())
+            files.push_back(std::move(db));
+    return files;
+}
+
 void Database::Transaction::setAfterCommit(std::function<void(Database&)> hook)
 {
     g_afterCommit = std::move(hook);

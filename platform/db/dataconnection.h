@@ -151,6 +151,8 @@ public:
     // write or a read one, however begun). A box shown then would keep
     // every other program out of that file for as long as the clerk reads.
     static bool transactionOpenAnywhere();
+    // Every file this program has open now.
+    static std::vector<std::shared_ptr<Database>> openNow();
 
     // Rows that this program updated, through any of its connections (an
     // attached file included), each update numbered in turn: such a row

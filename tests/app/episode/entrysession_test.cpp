@@ -34,6 +34,7 @@ struct Snapshot {
     int position = 0;
     int count = 0;
     QString slotLabel;
+    QString highlighted;
     QString surgeries;
     bool pickerOpen = false;
     QString pickerSlot;
@@ -50,7 +51,8 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& s)
     out << "] reserved " << s.reserved << (s.entryStored ? " entry-stored" : "") << " konv "
         << s.konvKey.toString().toStdString() << " on show "
         << (s.onShow ? QString::number(*s.onShow).toStdString() : "none") << (s.loaded ? " loaded" : "") << " walk "
-        << s.position << '/' << s.count << " slot label " << s.slotLabel.toStdString() << " surgeries "
+        << s.position << '/' << s.count << " slot label " << s.slotLabel.toStdString() << " highlighted "
+        << s.highlighted.toStdString() << " surgeries "
         << s.surgeries.toStdString() << (s.pickerOpen ? " picker open" : "") << " picker slot "
         << s.pickerSlot.toStdString() << " search " << s.searchKind.toStdString();
     return out;
@@ -74,6 +76,7 @@ Snapshot snapshot(const EntrySession& s)
     out.position = s.walkPosition();
     out.count = s.walkCount();
     out.slotLabel = s.slotLabel();
+    out.highlighted = s.highlightedSlot();
     out.surgeries = s.surgeryCount();
     out.pickerOpen = s.pickerOpen();
     out.pickerSlot = s.pickerSlot();
@@ -164,6 +167,7 @@ const State kStates[] = {
          s.enterSlot("2");
          s.countSurgery();
          s.enterSlot("3");
+         s.highlightSlot("2");
          s.openPicker();
          s.openSearch("MAP");
      }},
@@ -308,6 +312,11 @@ const Step kSteps[] = {
     {"enter a slot's code box", [](EntrySession& s) { s.enterSlot("4"); },
      [](Snapshot s) {
          s.slotLabel = "4";
+         return s;
+     }},
+    {"the highlight marks a slot", [](EntrySession& s) { s.highlightSlot("6"); },
+     [](Snapshot s) {
+         s.highlighted = "6";
          return s;
      }},
     {"a surgery's duration accepted", [](EntrySession& s) { s.countSurgery(); },

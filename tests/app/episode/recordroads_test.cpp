@@ -392,14 +392,13 @@ TEST_P(RecordRoads, anEpisodeDeletedByAnotherProgramTakesNoItemAndPrintsNoCertif
     w.tete->trigger();
     ASSERT_EQ(w.Label1->text(), "1");
     EXPECT_TRUE(w.SSCheck1->isChecked());
+    // Episode 2 on show, deleted by another program.
+    w.SSCommand16->click();
+    ASSERT_EQ(w.Label1->text(), "2");
     {
         testsupport::OtherProgram other(entered()->path());
         other.run("delete from alap where Azonosito = 2");
     }
-    w.SSCommand16->click();
-    w.SSCommand15->click();
-    w.SSCommand16->click();
-    EXPECT_FALSE(w.SSCheck1->isChecked()) << w.Label1->text().toStdString();
 
     boxes->clear();
     addDrug();
@@ -551,9 +550,9 @@ TEST_P(RecordRoads, aRoadThatLandsOnTheRecordOnShowChangesNothing)
 }
 
 // "Felvitel" of a converted record while another program holds the entered
-// data: the window painting behind the first question waits for the file,
-// and after the clerk has answered both questions the save is refused at
-// once, not after a second wait; nothing is stored or marked.
+// data: the save waits for the file once and is refused before anything is
+// asked (the window painting behind the box waits for nothing); nothing is
+// stored or marked.
 TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
 {
     kezdo& w = *window;
@@ -566,7 +565,7 @@ TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
     testsupport::OtherProgram other(entered()->path());
     ASSERT_TRUE(other.lockExclusive());
     boxes.paintWhileShown(&w);
-    // The window behind the first question reads the file as it paints (its
+    // The window behind the box reads the file as it paints (its
     // grid reads what another program wrote): a paint waits for nothing.
     boxes.whileNextShown([&w] {
         try {
@@ -590,8 +589,9 @@ TEST_P(RecordRoads, aSaveUnderAHeldFileWaitsOnceAndRefuses)
             critical << box.text;
     ASSERT_EQ(critical.size(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(critical[0].contains("adatbázisfájlt egy másik program használja")) << critical[0].toStdString();
-    // The refusal is certain once the file was waited for: nothing more is
-    // asked before it.
+    // The refusal is certain once the file was waited for: nothing is asked
+    // before it.
+    EXPECT_FALSE(boxes.texts().contains("Biztos fel akarja venni?")) << boxes.texts().join(" | ").toStdString();
     EXPECT_FALSE(boxes.texts().contains("Kívánja más osztályhoz is rögzíteni?")) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(entered()->scalar("select count(*) from alap").toInt(), 0);
     EXPECT_FALSE(processed(recordA));

@@ -2,6 +2,7 @@
 
 #include "platform/db/dataconnection.h"
 #include "platform/ui/msgbox.h"
+#include "platform/ui/readagain.h"
 #include "tests/support/otherprogram.h"
 #include "tests/support/scriptedboxes.h"
 
@@ -123,10 +124,17 @@ TEST_F(Gate, each_end_of_a_step_stores_all_or_nothing_and_tells_it_after_the_tra
             afterRan = true;
             rows(); // a read another program may keep out
         };
+        QObject shows;
+        step.shows = &shows;
 
         const gate::Outcome outcome = gate::run(*db, step);
         Database::Transaction::setAfterCommit({});
+        // The work after the commit reads nothing while the file is held,
+        // and reads once it is free.
+        if (c.ends == Ends::AfterFails)
+            EXPECT_FALSE(afterRan);
         other.release();
+        platform::readagain::readOwed();
 
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(asked, c.asked);

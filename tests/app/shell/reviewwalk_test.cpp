@@ -285,3 +285,55 @@ TEST_F(ShellTest, a_refused_step_of_the_review_walk_keeps_the_position_of_the_ep
         }
     }
 }
+
+// A step of the walk onto an episode another program deleted since the walk
+// read its key: the clerk is told there is nothing there, the episode on show
+// stays, the position and count beside it are those of the walk as stored
+// now, and the next step in the same direction reaches the episode beyond.
+TEST_F(ShellTest, a_step_onto_an_episode_another_program_deleted_tells_the_clerk_and_keeps_the_walk_usable)
+{
+    struct Step {
+        const char* name;
+        bool next;
+        const char* deleted;
+        const char* positionAfterTheBox; // of episode 3, with the deleted one gone
+        const char* beyond;              // the episode the same step then reaches
+        const char* beyondPosition;
+    };
+    const Step steps[] = {{"next", true, "4", "3", "5", "4"}, {"previous", false, "2", "2", "1", "1"}};
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(info->name.toStdString() + " / " + step.name);
+            kezdo& w = reviewStored(*info, [](platform::db::Database& entered) { storeEpisodes(entered, 5); });
+            w.SSCommand16->click();
+            w.SSCommand16->click();
+            QApplication::processEvents();
+            ASSERT_EQ(w.Label1->text().toStdString(), "3");
+            ASSERT_EQ(w.Label7->text().toStdString(), "3");
+            ASSERT_EQ(w.Label8->text().toStdString(), "5");
+            changeFromAnotherProgram(w.Data8->database()->path(),
+                                     (std::string("delete from alap where Azonosito = ") + step.deleted).c_str());
+            const auto click = [&] {
+                (step.next ? w.SSCommand16 : w.SSCommand15)->click();
+                QApplication::processEvents();
+            };
+
+            boxes->clear();
+            click();
+            ASSERT_EQ(boxes->texts(), QStringList{QStringLiteral("Nincs adat!")});
+            EXPECT_EQ(boxes->shown()[0].icon, platform::MsgIcon::Critical);
+            EXPECT_EQ(w.Label1->text().toStdString(), "3");
+            EXPECT_EQ(w.Text3->text().toStdString(), "100000003");
+            EXPECT_EQ(w.Label7->text().toStdString(), step.positionAfterTheBox);
+            EXPECT_EQ(w.Label8->text().toStdString(), "4");
+
+            boxes->clear();
+            click();
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+            EXPECT_EQ(w.Label1->text().toStdString(), step.beyond);
+            EXPECT_EQ(w.Text3->text().toStdString(), "10000000" + std::string(step.beyond));
+            EXPECT_EQ(w.Label7->text().toStdString(), step.beyondPosition);
+            EXPECT_EQ(w.Label8->text().toStdString(), "4");
+        }
+    }
+}
