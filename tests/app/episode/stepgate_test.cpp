@@ -153,3 +153,81 @@ TEST_F(Gate, each_end_of_a_step_stores_all_or_nothing_and_tells_it_after_the_tra
         EXPECT_FALSE(Database::transactionOpenAnywhere());
     }
 }
+
+// A write that marks rows of a second file through the first file's
+// connection: both files take the step's writes, or neither does, and the
+// second file is let go once the step has ended, however it ended.
+TEST_F(Gate, a_second_file_attached_for_the_step_takes_its_writes_with_the_first_or_none)
+{
+    const QString secondPath = dir.filePath(QStringLiteral("konv.mdb"));
+    auto second = Database::create(secondPath);
+    second->exec(QStringLiteral("create table k (a integer)"));
+    const struct {
+        const char* name;
+        Ends ends;
+        Kind kind;
+        qint64 stored;
+    } cases[] = {
+        {"stores", Ends::Stores, Kind::Done, 1},
+        {"write refuses", Ends::WriteRefuses, Kind::Refused, 0},
+        {"engine fails", Ends::EngineFails, Kind::Failed, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec(QStringLiteral("delete from t"));
+        second->exec(QStringLiteral("delete from k"));
+        testsupport::ScriptedBoxes boxes;
+        gate::Step step;
+        step.attach = second;
+        step.attachAs = QStringLiteral("masik");
+        step.write = [&]() -> gate::Outcome {
+            db->exec(QStringLiteral("insert into t values (1)"));
+            db->exec(QStringLiteral("insert into masik.k values (1)"));
+            if (c.ends == Ends::WriteRefuses)
+                return gate::Outcome::refused(kRefusal);
+            if (c.ends == Ends::EngineFails)
+                throw DbError(QStringLiteral("disk"), QStringLiteral("adat.mdb"), 13);
+            return gate::Outcome::stored();
+        };
+        EXPECT_EQ(gate::run(*db, step).kind, c.kind);
+        EXPECT_EQ(rows(), c.stored);
+        EXPECT_EQ(second->scalar(QStringLiteral("select count(*) from k")).toLongLong(), c.stored);
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from pragma_database_list where name = 'masik'"))
+                      .toLongLong(),
+                  0);
+    }
+}
+
+// A print, and a write that finds nothing to write, run outside any
+// transaction: another program's write lock on the file costs them nothing.
+TEST_F(Gate, a_print_and_a_write_of_nothing_take_no_write_lock)
+{
+    testsupport::OtherProgram other(path);
+    ASSERT_TRUE(other.lock());
+    testsupport::ScriptedBoxes boxes;
+    bool inTransaction = true;
+    const auto looks = [&] {
+        inTransaction = Database::transactionOpenAnywhere();
+        rows();
+        return gate::Outcome::stored();
+    };
+
+    gate::Step print;
+    print.print = looks;
+    EXPECT_EQ(gate::run(*db, print).kind, Kind::Done);
+    EXPECT_FALSE(inTransaction);
+
+    inTransaction = true;
+    gate::Step nothing;
+    nothing.writes = [] { return false; };
+    nothing.write = looks;
+    EXPECT_EQ(gate::run(*db, nothing).kind, Kind::Done);
+    EXPECT_FALSE(inTransaction);
+
+    // A write that writes takes the lock, and the held file refuses it.
+    gate::Step something;
+    something.write = looks;
+    EXPECT_EQ(gate::runUntold(*db, something).kind, Kind::Failed);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    other.release();
+}

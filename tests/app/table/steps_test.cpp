@@ -810,10 +810,52 @@ std::vector<Step> steps()
         w.Data8->recordset().moveFirst();
         w.SSCommand24->click();
     };
+    // The entry with two items of its own, the second chosen in its grid:
+    // only that item goes, and the grid stays on it while it stands, else
+    // on the row that took its place.
+    const auto deleteSecondOwnItem = [](Cell& c) {
+        kezdo& w = c.w();
+        w.Data8->recordset().moveLast();
+        w.SSCommand24->click();
+    };
+    const auto secondOwnItemDeleted = [](Cell& c, Expected& e) {
+        const std::vector<qint64> own = ownItems(c);
+        if (own.size() != 2 || !e.row(key(c, QStringLiteral("Ráfkódok")), own.back()))
+            return false;
+        e.erase(key(c, QStringLiteral("Ráfkódok")), own.back());
+        return true;
+    };
+    const auto onSecondOwnItem = [](Cell& c) {
+        const std::vector<qint64> own = ownItems(c);
+        ASSERT_EQ(own.size(), 2u);
+        const QString k = key(c, QStringLiteral("Ráfkódok"));
+        const auto now = c.after.find(k);
+        const bool stands = now != c.after.end() && now->second.count(own.back())
+                            && now->second.at(own.back()).value(QStringLiteral("Rkod"))
+                                   == c.before.at(k).at(own.back()).value(QStringLiteral("Rkod"));
+        platform::db::Recordset& rs = c.w().Data8->recordset();
+        if (stands) {
+            ASSERT_TRUE(rs.hasCurrent()) << "no row selected";
+            EXPECT_EQ(rs.bookmark().toLongLong(), own.back()) << "the selection left the item chosen";
+        } else if (rs.recordCount() > 0) {
+            EXPECT_EQ(rs.absolutePosition(), std::min(1, rs.recordCount() - 1));
+        }
+    };
+    const auto withTwoItems = [](Cell& c, void (*open)(Cell&)) {
+        withItem(c, open);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        addDrug(c.w(), QStringLiteral("123"));
+        QApplication::processEvents();
+        c.boxes.clear();
+    };
     t.push_back({"entry_item_delete", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
                  deleteOwnItem, ownItemDeleted, true});
     t.push_back({"processing_item_delete", Programs::Both, kRecordMoves, true,
                  [](Cell& c) { withItem(c, processing); }, deleteOwnItem, ownItemDeleted, true});
+    t.push_back({"entry_second_item_delete", Programs::Both, kEntryMoves, true,
+                 [withTwoItems](Cell& c) { withTwoItems(c, manualEntry); }, deleteSecondOwnItem,
+                 secondOwnItemDeleted, true, onSecondOwnItem});
     // "Új": the entry left, asked first, its items going with it.
     t.push_back({"entry_new", Programs::Both, kEntryMoves, true, [](Cell& c) { withItem(c, manualEntry); },
                  [](Cell& c) { c.w().SSCommand14->click(); }, itemsTakenAlong});
