@@ -262,7 +262,7 @@ void baseline(const QString& buildFolder)
     std::fflush(stdout);
     QProcess other;
     other.setProcessChannelMode(QProcess::SeparateChannels);
-    other.start(QDir(buildFolder).filePath(QStringLiteral("bench/rafordit_bench")), {QStringLiteral("item list")});
+    other.start(QDir(buildFolder).filePath(QStringLiteral("bench/rafordit_bench")), {QStringLiteral("item list: 1")});
     if (!other.waitForFinished(-1)) {
         std::printf("  (did not run: %s)\n", qPrintable(other.errorString()));
         return;

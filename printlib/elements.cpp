@@ -111,12 +111,26 @@ std::size_t lookHash(const clsLabelExAttributes& a)
 
 namespace {
 
+// Eight bytes at a time: a year's list hashes millions of captions.
 std::size_t hashBytes(const char* bytes, std::size_t n)
 {
-    std::uint64_t h = 0xcbf29ce484222325ull ^ n;
-    for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
-    return std::size_t(h ^ (h >> 29));
+    constexpr std::uint64_t kMul = 0x9e3779b97f4a7c15ull;
+    std::uint64_t h = n * kMul;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 32;
+    }
+    if (i < n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes + i, n - i);
+        h = (h ^ w) * kMul;
+    }
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return std::size_t(h ^ (h >> 32));
 }
 
 // UTF-8 of UTF-16 code units, a surrogate without its pair encoded as the
@@ -203,18 +217,25 @@ std::uint32_t TextPool::intern(QStringView text)
     }
     const std::uint32_t length = std::uint32_t(m_encoded.size()) | (wide ? kWide : 0);
     const std::size_t mask = m_slots.size() - 1;
-    const std::size_t home = hashBytes(m_encoded.data(), m_encoded.size()) & mask;
+    const std::size_t hash = hashBytes(m_encoded.data(), m_encoded.size());
+    const std::size_t home = hash & mask;
+    const std::uint64_t tag = std::uint64_t(std::uint32_t(hash >> 32)) << 32;
     for (std::size_t i = home;; i = (i + 1) & mask) {
-        const std::uint32_t id = m_slots[i];
+        const std::uint64_t slot = m_slots[i];
+        const auto id = std::uint32_t(slot);
         if (id == 0) {
             m_places.push_back(store(m_encoded.data(), m_encoded.size(), wide));
             const auto added = std::uint32_t(m_places.size());
             // A full table takes no more entries; the new text takes its
             // first slot, which no search ever finds free, so every other
             // text stays where its search finds it.
-            m_slots[evict ? home : i] = added;
+            m_slots[evict ? home : i] = tag | added;
             return added;
         }
+        // The slot's upper half holds more of the text's hash: a text is
+        // read only when that matches.
+        if ((slot & ~std::uint64_t(0xffffffffu)) != tag)
+            continue;
         const Place& p = m_places[id - 1];
         if (p.length == length && std::memcmp(bytes(p), m_encoded.data(), m_encoded.size()) == 0)
             return id;
@@ -240,13 +261,14 @@ std::size_t TextPool::hashOf(const Place& p) const
 // Twice the slots, every text placed again.
 void TextPool::grow()
 {
-    std::vector<std::uint32_t> table(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+    std::vector<std::uint64_t> table(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
     const std::size_t mask = table.size() - 1;
     for (std::uint32_t id = 1; id <= m_places.size(); ++id) {
-        std::size_t i = hashOf(m_places[id - 1]) & mask;
+        const std::size_t hash = hashOf(m_places[id - 1]);
+        std::size_t i = hash & mask;
         while (table[i] != 0)
             i = (i + 1) & mask;
-        table[i] = id;
+        table[i] = (std::uint64_t(std::uint32_t(hash >> 32)) << 32) | id;
     }
     m_slots.swap(table);
 }
@@ -280,7 +302,7 @@ void TextPool::clear()
     m_current = 0;
     m_used = kBlock;
     std::deque<Place>().swap(m_places);
-    std::vector<std::uint32_t>().swap(m_slots);
+    std::vector<std::uint64_t>().swap(m_slots);
 }
 
 // ---------------------------------------------------------------- collections

@@ -360,7 +360,7 @@ private:
     std::size_t m_current = 0;   // the block new short texts go to
     std::size_t m_used = kBlock; // its bytes used: full until there is one
     std::deque<Place> m_places;
-    std::vector<std::uint32_t> m_slots; // open addressing: id, 0 = free
+    std::vector<std::uint64_t> m_slots; // open addressing: hash's upper half | id, 0 = free
     std::string m_encoded;              // the text looked up, as it would be held
 };
 
