@@ -6,6 +6,7 @@
 #include "platform/sys/files.h"
 #include "platform/ui/msgbox.h"
 #include "tests/support/crashpoints.h"
+#include "tests/support/forkedchild.h"
 #include "tests/support/otherprogram.h"
 
 #include <QDir>
@@ -914,36 +915,6 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, ExportWhileAnotherStores, ::testing::Bool
 
 namespace {
 
-// Runs `work` in a forked child and returns it, not waited for. The child
-// ends with 0 when `work` returns true, 1 otherwise.
-pid_t startChild(const std::function<bool()>& work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        bool ok = false;
-        try {
-            ok = work();
-        } catch (...) {
-        }
-        ::_exit(ok ? 0 : 1);
-    }
-    return child;
-}
-
-// Blocks until the other end of a pipe writes a byte.
-void awaitByte(int fd)
-{
-    char c = 0;
-    while (::read(fd, &c, 1) < 0 && errno == EINTR) {
-    }
-}
-
-void sendByte(int fd)
-{
-    const char c = 1;
-    ASSERT_EQ(::write(fd, &c, 1), 1);
-}
-
 // Every file under `from` copied to `to`, hidden ones included.
 void copyTree(const QString& from, const QString& to)
 {
@@ -983,7 +954,7 @@ protected:
     // process id says nothing, as on another machine.
     pid_t killedExport(const QString& path, bool reap = true)
     {
-        const pid_t child = startChild([&] {
+        const pid_t child = testsupport::startChild([&] {
             platform::setFileChangeHook([&](const QString& changed) {
                 if (changed == path)
                     ::kill(::getpid(), SIGKILL);
@@ -1048,22 +1019,17 @@ TEST_P(TwoCopies, the_repair_of_a_killed_export_never_replaces_a_later_pair)
 // nothing; A ends its export as if alone.
 TEST_P(TwoCopies, a_second_export_in_the_folder_is_refused_while_one_runs)
 {
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t a = startChild([&] {
+    testsupport::Handshake handshake;
+    const pid_t a = testsupport::startChild([&] {
         BoxesWithAction waits;
         waits.when = kPrint;
-        waits.action = [&] {
-            sendByte(toParent[1]);
-            awaitByte(toChild[0]);
-        };
+        waits.action = [&] { handshake.arriveAndWait(); };
         waits.answer(MsgResult::No);
         waits.answer(MsgResult::No);
         platform::setMsgBoxService(&waits);
         return run(monthRequest()).completed;
     });
-    awaitByte(toParent[0]);
+    handshake.awaitArrival();
 
     item(episode(), QStringLiteral("B1"), QStringLiteral("1"));
     const QMap<QString, QByteArray> beforeB = snapshot(folder());
@@ -1076,12 +1042,10 @@ TEST_P(TwoCopies, a_second_export_in_the_folder_is_refused_while_one_runs)
     EXPECT_EQ(boxes.single().icon, platform::MsgIcon::Critical);
     EXPECT_EQ(snapshot(folder()), beforeB);
 
-    sendByte(toChild[1]);
+    handshake.release();
     int status = 0;
     ASSERT_EQ(::waitpid(a, &status, 0), a);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        ::close(fd);
     bothFoldersHoldOnePair(30);
 }
 
@@ -1176,17 +1140,8 @@ TEST_P(TwoCopies, a_copied_data_folder_with_a_journal_repairs_only_the_copy)
 // folder meanwhile: this export is told, and writes nothing in either folder.
 TEST_P(TwoCopies, an_export_into_a_target_folder_another_export_uses_is_refused)
 {
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t other = startChild([&] {
-        platform::FolderLock lock(targetFolder());
-        const bool taken = lock.take() == platform::LockOutcome::Taken;
-        sendByte(toParent[1]);
-        awaitByte(toChild[0]);
-        return taken;
-    });
-    awaitByte(toParent[0]);
+    testsupport::Handshake handshake;
+    const pid_t other = testsupport::startFolderLockHolder(targetFolder(), handshake);
     const QMap<QString, QByteArray> before = snapshot(folder());
 
     EXPECT_FALSE(run(monthRequest()).completed);
@@ -1194,12 +1149,10 @@ TEST_P(TwoCopies, an_export_into_a_target_folder_another_export_uses_is_refused)
                                                         "mappában, kérem próbálja később!")});
     EXPECT_EQ(snapshot(folder()), before);
 
-    sendByte(toChild[1]);
+    handshake.release();
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        ::close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, TwoCopies, ::testing::Bool(), programName);

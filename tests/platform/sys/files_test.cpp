@@ -1,5 +1,7 @@
 #include "platform/sys/files.h"
 
+#include "tests/support/forkedchild.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -520,21 +522,15 @@ protected:
     // Returns the child, not waited for.
     pid_t placeInChild(const std::function<void()>& atListRename)
     {
-        const pid_t child = ::fork();
-        if (child == 0) {
+        return testsupport::startChild([&] {
             setFileChangeHook([&](const QString& path) {
                 if (path.endsWith(QStringLiteral("/w/mkiser.txt")))
                     atListRename();
                 return 0;
             });
-            bool placed = false;
-            {
-                FileSetJournal journal(QStringLiteral("c:\\w"));
-                placed = placeNewPair(journal);
-            }
-            ::_exit(placed ? 0 : 1);
-        }
-        return child;
+            FileSetJournal journal(QStringLiteral("c:\\w"));
+            return placeNewPair(journal);
+        });
     }
 
     // A run killed between the two renames: the new export beside the old
@@ -559,20 +555,6 @@ protected:
 
     const QStringList pairOnly{QStringLiteral("mkiser.txt"), QStringLiteral("tlakt.txt")};
 };
-
-// Blocks until the other end writes a byte.
-void awaitByte(int fd)
-{
-    char c = 0;
-    while (::read(fd, &c, 1) < 0 && errno == EINTR) {
-    }
-}
-
-void sendByte(int fd)
-{
-    const char c = 1;
-    ASSERT_EQ(::write(fd, &c, 1), 1);
-}
 
 } // namespace
 
@@ -691,14 +673,9 @@ TEST_F(FileSets, a_copied_folder_with_a_journal_repairs_only_the_copy)
 // there, in that process or in this one, until it ends.
 TEST_F(FileSets, a_run_holding_the_folders_lock_keeps_its_journal_and_the_folder)
 {
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t child = placeInChild([&] {
-        sendByte(toParent[1]);
-        awaitByte(toChild[0]);
-    });
-    awaitByte(toParent[0]); // the child is between its renames
+    testsupport::Handshake handshake;
+    const pid_t child = placeInChild([&] { handshake.arriveAndWait(); });
+    handshake.awaitArrival(); // the child is between its renames
     const QStringList halfway = entries(QStringLiteral("c/w"));
     ASSERT_TRUE(halfway.contains(QStringLiteral(".fileset.journal")));
     ASSERT_TRUE(halfway.contains(QStringLiteral(".fileset.lock")));
@@ -713,12 +690,10 @@ TEST_F(FileSets, a_run_holding_the_folders_lock_keeps_its_journal_and_the_folder
     EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "new export");
     EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "old list");
 
-    sendByte(toChild[1]);
+    handshake.release();
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        ::close(fd);
     EXPECT_EQ(read(QStringLiteral("c/w/mkiser.txt")), "new list");
     EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
 
@@ -737,18 +712,8 @@ TEST_F(FileSets, a_run_holding_the_folders_lock_keeps_its_journal_and_the_folder
 TEST_F(FileSets, a_folder_another_run_places_files_in_holds_back_a_run_and_a_recovery_that_need_it)
 {
     cutShort();
-    int toParent[2], toChild[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    ASSERT_EQ(::pipe(toChild), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        FolderLock lock(QStringLiteral("c:\\export"));
-        const bool taken = lock.take() == LockOutcome::Taken;
-        sendByte(toParent[1]);
-        awaitByte(toChild[0]);
-        ::_exit(taken ? 0 : 1);
-    }
-    awaitByte(toParent[0]);
+    testsupport::Handshake handshake;
+    const pid_t other = testsupport::startFolderLockHolder(QStringLiteral("c:\\export"), handshake);
     // All but the lock file the killed run left, which goes with any taker.
     const auto leftByTheKill = [&] {
         QStringList files = entries(QStringLiteral("c/w"));
@@ -765,7 +730,7 @@ TEST_F(FileSets, a_folder_another_run_places_files_in_holds_back_a_run_and_a_rec
     EXPECT_EQ(leftByTheKill(), halfway);
     EXPECT_EQ(read(QStringLiteral("c/w/tlakt.txt")), "new export");
 
-    sendByte(toChild[1]);
+    handshake.release();
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -776,15 +741,7 @@ TEST_F(FileSets, a_folder_another_run_places_files_in_holds_back_a_run_and_a_rec
 
     // A run takes its own folder, then the other one, which the other run
     // holds again.
-    const pid_t again = ::fork();
-    if (again == 0) {
-        FolderLock lock(QStringLiteral("c:\\export"));
-        const bool taken = lock.take() == LockOutcome::Taken;
-        sendByte(toParent[1]);
-        awaitByte(toChild[0]);
-        ::_exit(taken ? 0 : 1);
-    }
-    awaitByte(toParent[0]);
+    const pid_t again = testsupport::startFolderLockHolder(QStringLiteral("c:\\export"), handshake);
     {
         FileSetJournal journal(QStringLiteral("c:\\w"));
         ASSERT_EQ(journal.take(), LockOutcome::Taken);
@@ -792,9 +749,7 @@ TEST_F(FileSets, a_folder_another_run_places_files_in_holds_back_a_run_and_a_rec
         EXPECT_EQ(journal.lockAlso(QStringLiteral("c:\\w")), LockOutcome::Taken); // its own
         EXPECT_EQ(journal.lockAlso(QStringLiteral("c:\\export")), LockOutcome::Busy);
     }
-    sendByte(toChild[1]);
+    handshake.release();
     ASSERT_EQ(::waitpid(again, &status, 0), again);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
-        ::close(fd);
     EXPECT_EQ(entries(QStringLiteral("c/w")), pairOnly);
 }
