@@ -1255,8 +1255,10 @@ void kezdo::olvasdata3t()
 bool kezdo::showCurrentEpisode()
 {
     // A file another program holds refuses the load before anything on
-    // show is cleared: the form never shows half an episode.
-    const gate::ReadsAsOne still;
+    // show is cleared: the form never shows half an episode. The episode,
+    // its items and surgeries are all in the entered data; a file the load
+    // does not read, held, refuses nothing.
+    const gate::ReadsAsOne still({enteredData()});
     // The surgical form starts the episode from a cleared form; the ward
     // form is written over what it shows, and with no row keeps it all.
     if (!ward)

@@ -21,10 +21,13 @@ void tell(const Outcome& outcome)
         platform::msgBox(outcome.told->text, outcome.told->style, outcome.told->title);
 }
 
-ReadsAsOne::ReadsAsOne() : m_files(Database::openNow())
+ReadsAsOne::ReadsAsOne() : ReadsAsOne(Database::openNow()) {}
+
+ReadsAsOne::ReadsAsOne(std::vector<std::shared_ptr<Database>> files) : m_files(std::move(files))
 {
     for (const std::shared_ptr<Database>& file : m_files)
-        m_still.push_back(std::make_unique<Database::ReadTransaction>(*file));
+        if (file)
+            m_still.push_back(std::make_unique<Database::ReadTransaction>(*file));
 }
 
 ReadsAsOne::~ReadsAsOne()

@@ -154,14 +154,16 @@ Outcome runUntold(platform::db::Database& db, const Step& step);
 Outcome read(const std::function<void()>& reads, const QString& failed = kDataActionFailed);
 
 // The reads of one showing (an episode loaded into the form with its lists):
-// the read lock of every file the program has open is taken first, waiting
-// as any read of the input under way, so that a file another program holds
-// refuses the showing before anything on show was cleared, and every read
-// after it answers from one stored state. Let go when it ends. Nothing is
-// written inside it, and no box is shown.
+// the read lock of every file the showing reads (without one named, every
+// file the program has open) is taken first, waiting as any read of the
+// input under way, so that a file another program holds refuses the showing
+// before anything on show was cleared, and every read after it answers from
+// one stored state. Let go when it ends. Nothing is written inside it, and
+// no box is shown.
 class ReadsAsOne {
 public:
     ReadsAsOne();
+    explicit ReadsAsOne(std::vector<std::shared_ptr<platform::db::Database>> files);
     ~ReadsAsOne();
     ReadsAsOne(const ReadsAsOne&) = delete;
     ReadsAsOne& operator=(const ReadsAsOne&) = delete;

@@ -286,6 +286,42 @@ TEST_F(ShellTest, a_refused_step_of_the_review_walk_keeps_the_position_of_the_ep
     }
 }
 
+// The walk reads the entered data alone: another program holding the
+// converted records or the code tables keeps no step of it out.
+TEST_F(ShellTest, a_file_the_review_walk_does_not_read_held_refuses_no_step)
+{
+    using platform::db::Database;
+    const int timeout = Database::busyTimeout();
+    for (const ProgramInfo* info : {&ProgramInfo::sebrix(), &ProgramInfo::zorivozure()}) {
+        for (const QString& file : {info->convertedFile, info->codeTableFile}) {
+            SCOPED_TRACE(info->name.toStdString() + " / " + file.toStdString());
+            kezdo& w = reviewStored(*info, [](platform::db::Database& entered) { storeEpisodes(entered, 6); });
+            w.SSCommand16->click();
+            QApplication::processEvents();
+            ASSERT_EQ(w.Label1->text().toStdString(), "2");
+            boxes->clear();
+            const quint64 waits = Database::waitsRunOut();
+            {
+                Database::setBusyTimeout(200);
+                testsupport::OtherProgram other(QDir::current().filePath(file));
+                ASSERT_TRUE(other.lockExclusive());
+                try {
+                    w.SSCommand16->click();
+                    QApplication::processEvents();
+                } catch (const platform::db::DbError& e) {
+                    platform::msgBox(e.clerkText(), platform::Critical, QStringLiteral("Hiba"));
+                }
+                other.release();
+                Database::setBusyTimeout(timeout);
+            }
+            EXPECT_TRUE(boxes->texts().isEmpty()) << boxes->texts().join(u'|').toStdString();
+            EXPECT_EQ(Database::waitsRunOut(), waits);
+            EXPECT_EQ(w.Label1->text().toStdString(), "3");
+            EXPECT_EQ(w.Text3->text().toStdString(), "100000003");
+        }
+    }
+}
+
 // A step of the walk onto an episode another program deleted since the walk
 // read its key: the clerk is told there is nothing there, the episode on show
 // stays, the position and count beside it are those of the walk as stored
