@@ -1397,7 +1397,10 @@ QString takenFile(const Cell& c, Taken file)
     return {};
 }
 
+// A step on a converted record touches all three files; one on an episode
+// typed by hand or stored, the entered data and the code tables.
 const std::vector<Taken> kEveryFile = {Taken::Entered, Taken::Converted, Taken::CodeTables};
+const std::vector<Taken> kEnteredAndCodes = {Taken::Entered, Taken::CodeTables};
 
 struct Landed {
     const char* step;
@@ -1475,19 +1478,19 @@ void showsEpisode1AndModifies(Cell& c, const QString& registerNumber)
 const std::vector<Landed>& landed()
 {
     static const std::vector<Landed> steps = {
-        {"entry_save", Programs::Both, kEveryFile, storedOnce},
+        {"entry_save", Programs::Both, kEnteredAndCodes, storedOnce},
         {"processing_save", Programs::Both, kEveryFile, storedOnce},
-        {"review_surgery_delete", Programs::Surgical, {Taken::Entered},
+        {"review_surgery_delete", Programs::Surgical, kEnteredAndCodes,
          [](Cell& c) {
              EXPECT_EQ(c.w().Data6->recordset().recordCount(), 0);
              EXPECT_EQ(c.w().Data8->recordset().recordCount(), 0);
              showsEpisode1AndModifies(c, QStringLiteral("700000001"));
          }},
         {"entry_back", Programs::Both, {Taken::Entered}, [](Cell& c) { EXPECT_TRUE(c.w().SSFrame1->isHidden()); }},
-        {"entry_item_add", Programs::Both, kEveryFile, listsTheAddedItem},
+        {"entry_item_add", Programs::Both, kEnteredAndCodes, listsTheAddedItem},
         {"processing_item_add", Programs::Both, kEveryFile, listsTheAddedItem},
-        {"review_item_add", Programs::Both, kEveryFile, listsTheAddedItem},
-        {"review_save", Programs::Both, kEveryFile,
+        {"review_item_add", Programs::Both, kEnteredAndCodes, listsTheAddedItem},
+        {"review_save", Programs::Both, kEnteredAndCodes,
          [](Cell& c) {
              showsEpisode1AndModifies(c, QStringLiteral("555555555"));
          }},
