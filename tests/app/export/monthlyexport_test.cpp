@@ -623,6 +623,24 @@ QMap<QString, QByteArray> snapshot(const QString& root)
     return files;
 }
 
+// An export refused before it writes: run with last month's working file
+// and list in the folder, it tells `says` and leaves the folder as it was.
+class StoppedExport : public ExportInEitherProgram {
+protected:
+    void stopsTellingAndWritesNothing(const QString& says)
+    {
+        write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
+        write(QDir(folder()).filePath(program().accompanyingListFile), "previous list");
+        const QMap<QString, QByteArray> before = snapshot(folder());
+        boxes->clear();
+
+        EXPECT_FALSE(run(monthRequest()).completed);
+        EXPECT_EQ(boxes.texts(), QStringList{says + QStringLiteral(" Az adatleválogatás megszakadt.")});
+        EXPECT_EQ(boxes.single().title, "Hiba");
+        EXPECT_EQ(snapshot(folder()), before);
+    }
+};
+
 // Where the clerk's copy may go: never onto one of the program's own files
 // or onto the accompanying list's copy, however the path is spelled; an
 // ordinary name, the program's file names in another folder included, goes
@@ -743,7 +761,7 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, ExportTargets, ::testing::Bool(), program
 // piece, a date or time not in its stored form, a control character) stops
 // the export before anything is written, naming the episode and the field,
 // in both programs.
-class WideValues : public ExportInEitherProgram {};
+class WideValues : public StoppedExport {};
 
 TEST_P(WideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming_episode_and_field)
 {
@@ -800,16 +818,7 @@ TEST_P(WideValues, a_value_that_cannot_be_sent_as_stored_stops_the_export_naming
         else
             db().exec(QStringLiteral("update alap set %1 = ? where Azonosito = ?").arg(column),
                       {QString::fromUtf8(c.value), id});
-        write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
-        write(QDir(folder()).filePath(program().accompanyingListFile), "previous list");
-        const QMap<QString, QByteArray> before = snapshot(folder());
-        boxes->clear();
-
-        EXPECT_FALSE(run(monthRequest()).completed);
-        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8(c.says).arg(id)
-                                             + QStringLiteral(" Az adatleválogatás megszakadt.")});
-        EXPECT_EQ(boxes.single().title, "Hiba");
-        EXPECT_EQ(snapshot(folder()), before);
+        stopsTellingAndWritesNothing(QString::fromUtf8(c.says).arg(id));
     }
 }
 
@@ -820,7 +829,7 @@ INSTANTIATE_TEST_SUITE_P(BothPrograms, WideValues, ::testing::Bool(), programNam
 // and a list that cannot be written leaves last month's working file beside
 // last month's list. The list is named on its drive, as the clerk knows the
 // working folder.
-class ListWithTheExport : public ExportInEitherProgram {};
+class ListWithTheExport : public StoppedExport {};
 
 TEST_P(ListWithTheExport, the_list_is_written_with_the_working_file_or_neither_is)
 {
@@ -845,15 +854,7 @@ TEST_P(ListWithTheExport, the_list_is_written_with_the_working_file_or_neither_i
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db().exec(QStringLiteral("update intadatok set Int_neve = ?"), {c.name});
-        write(QDir(folder()).filePath("tlakt123408.txt"), "previous month");
-        write(QDir(folder()).filePath(list), "previous list");
-        const QMap<QString, QByteArray> before = snapshot(folder());
-        boxes->clear();
-
-        EXPECT_FALSE(run(monthRequest()).completed);
-        EXPECT_EQ(boxes.texts(), QStringList{c.says + QStringLiteral(" Az adatleválogatás megszakadt.")});
-        EXPECT_EQ(boxes.single().title, "Hiba");
-        EXPECT_EQ(snapshot(folder()), before);
+        stopsTellingAndWritesNothing(c.says);
     }
 }
 

@@ -79,6 +79,16 @@ void exportAugust(kezdo& w, const QString& folder)
     platform::resetDrives();
 }
 
+// Two steps of the review's walk from its first episode: episode 3 on show.
+void stepOnToTheThird(kezdo& w)
+{
+    w.SSCommand16->click();
+    w.SSCommand16->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w.Label1->text().toStdString(), "3");
+    ASSERT_EQ(w.Label7->text().toStdString(), "3");
+}
+
 struct SmallBatches {
     SmallBatches() { platform::db::setFirstKeyBatch(4); }
     ~SmallBatches() { platform::db::setFirstKeyBatch(256); }
@@ -244,11 +254,7 @@ TEST_F(ShellTest, a_refused_step_of_the_review_walk_keeps_the_position_of_the_ep
         for (const Step& step : steps) {
             SCOPED_TRACE(info->name.toStdString() + " / " + step.name);
             kezdo& w = reviewStored(*info, [](platform::db::Database& entered) { storeEpisodes(entered, 6); });
-            w.SSCommand16->click();
-            w.SSCommand16->click();
-            QApplication::processEvents();
-            ASSERT_EQ(w.Label1->text().toStdString(), "3");
-            ASSERT_EQ(w.Label7->text().toStdString(), "3");
+            ASSERT_NO_FATAL_FAILURE(stepOnToTheThird(w));
             auto entered = w.Data8->database();
             boxes->clear();
             {
@@ -341,11 +347,7 @@ TEST_F(ShellTest, a_step_onto_an_episode_another_program_deleted_tells_the_clerk
         for (const Step& step : steps) {
             SCOPED_TRACE(info->name.toStdString() + " / " + step.name);
             kezdo& w = reviewStored(*info, [](platform::db::Database& entered) { storeEpisodes(entered, 5); });
-            w.SSCommand16->click();
-            w.SSCommand16->click();
-            QApplication::processEvents();
-            ASSERT_EQ(w.Label1->text().toStdString(), "3");
-            ASSERT_EQ(w.Label7->text().toStdString(), "3");
+            ASSERT_NO_FATAL_FAILURE(stepOnToTheThird(w));
             ASSERT_EQ(w.Label8->text().toStdString(), "5");
             changeFromAnotherProgram(w.Data8->database()->path(),
                                      (std::string("delete from alap where Azonosito = ") + step.deleted).c_str());

@@ -66,6 +66,15 @@ protected:
         QApplication::processEvents();
         return Database::waitsRunOut() - before;
     }
+    // Answers the box about to open from inside its own loop.
+    static void answerNextBox(const std::function<void(QWidget*)>& answer)
+    {
+        QTimer::singleShot(0, [answer] {
+            QWidget* shown = QApplication::activeModalWidget();
+            ASSERT_NE(shown, nullptr);
+            answer(shown);
+        });
+    }
 
     QTemporaryDir dir;
     std::shared_ptr<Database> db;
@@ -153,12 +162,8 @@ TEST_F(ClickScope, a_release_taken_inside_the_press_ends_the_click_when_the_pres
     ASSERT_NE(native, nullptr);
     const QPoint onButton = button.geometry().center();
     // Answers the box the press opened from inside its own loop.
-    const auto answerBox = [](std::function<void(QWidget*)> answer) {
-        QTimer::singleShot(0, [answer] {
-            QWidget* box = QApplication::activeModalWidget();
-            ASSERT_NE(box, nullptr);
-            answer(box);
-        });
+    const auto answerBox = [](const std::function<void(QWidget*)>& answer) {
+        answerNextBox(answer);
         platform::msgBox(QStringLiteral("Hibás TAJ szám!"), platform::Exclamation);
     };
     const auto okOf = [](QWidget* box) {
@@ -237,9 +242,7 @@ TEST_F(ClickScope, a_box_from_a_focus_leave_check_during_a_press_ends_that_click
     std::function<void(QWidget*)> answer;
     events.onLostFocus(&box, [&] {
         refused += readRefused();
-        QTimer::singleShot(0, [&] {
-            QWidget* shown = QApplication::activeModalWidget();
-            ASSERT_NE(shown, nullptr);
+        answerNextBox([&](QWidget* shown) {
             QTest::mouseRelease(native, Qt::LeftButton, {}, onButton);
             answer(shown);
         });
@@ -273,9 +276,7 @@ TEST_F(ClickScope, a_box_shown_after_the_press_returned_takes_its_release_and_en
     QObject::connect(&box, &QLineEdit::returnPressed, [this] { refused += readRefused(); });
     EXPECT_EQ(waitsOf([&] {
                   QTest::mousePress(native, Qt::LeftButton, {}, onButton);
-                  QTimer::singleShot(0, [&] {
-                      QWidget* shown = QApplication::activeModalWidget();
-                      ASSERT_NE(shown, nullptr);
+                  answerNextBox([&](QWidget* shown) {
                       QTest::mouseRelease(native, Qt::LeftButton, {}, onButton);
                       QTest::keyClick(shown, Qt::Key_Return);
                   });
