@@ -1,6 +1,7 @@
 #include "platform/ui/dbgrid.h"
 
 #include "platform/ui/readagain.h"
+#include "platform/db/keybatch.h"
 
 #include "platform/ui/events.h"
 #include "platform/ui/msgbox.h"
@@ -13,6 +14,8 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -69,7 +72,10 @@ void RecordsetModel::setConnection(db::DataConnection* connection, const GridCol
     m_connection = connection;
     m_requested = columns;
     if (connection) {
-        connect(connection, &db::DataConnection::refreshed, this, &RecordsetModel::reload);
+        connect(connection, &db::DataConnection::refreshed, this, [this] {
+            reload();
+            m_rowsJustRead = true;
+        });
         connect(connection, &db::DataConnection::rowsChanged, this, &RecordsetModel::rowsEdited);
     }
     reload();
@@ -116,6 +122,11 @@ void RecordsetModel::load(bool quietly)
     // counted whole, nor laid out row by row in the row header, to be shown.
     int count = 0;
     std::optional<db::DbError> refused;
+    // The rows handed over are read with their count, as one read: a file
+    // another program takes right after it leaves no counted row unread,
+    // painted blank until the file is free.
+    std::vector<QVector<QVariant>> handed;
+    quint64 stamp = 0;
     if (m_connection && !m_dormant) {
         // Counting for itself (as it is shown, or to look again), the grid
         // waits for nothing; a refresh the clerk's input made waits as that
@@ -124,9 +135,21 @@ void RecordsetModel::load(bool quietly)
         if (quietly)
             noWait.emplace();
         try {
-            count = m_connection->recordset().recordCountUpTo(kBatch + 1);
+            const std::shared_ptr<db::Database> db = m_connection->database();
+            if (db)
+                stamp = db->dataStamp();
+            const db::Recordset& rs = m_connection->recordset();
+            count = rs.recordCountUpTo(kBatch + 1);
+            // As many as the first paint would read keys for anyway: the
+            // keys further on are read as the view reaches them.
+            const int rows = std::min({count, kBatch, db::firstKeyBatch()});
+            handed.reserve(size_t(rows));
+            for (int row = 0; row < rows; ++row)
+                handed.push_back(rs.valuesAt(row));
         } catch (const db::DbError& e) {
             refused = e;
+            count = 0;
+            handed.clear();
         }
     }
     beginResetModel();
@@ -136,6 +159,14 @@ void RecordsetModel::load(bool quietly)
     resolveColumns();
     m_allHanded = count <= kBatch;
     m_rowCount = std::min(count, kBatch);
+    m_rowsStamp = stamp;
+    for (int row = 0; row < int(handed.size()); ++row) {
+        auto* values = new QVector<QVariant>(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_fieldIndex.at(c) >= 0)
+                (*values)[c] = handed[size_t(row)].value(m_fieldIndex.at(c));
+        m_rows.insert(row, values);
+    }
     endResetModel();
     if (!refused) {
         if (m_connection && !m_dormant)
@@ -267,6 +298,10 @@ void RecordsetModel::readAgain()
 
 void RecordsetModel::rowsEdited()
 {
+    // The new set's rows were read with its count a moment ago, and the
+    // file may be held since: they are kept.
+    if (std::exchange(m_rowsJustRead, false))
+        return;
     m_rows.clear();
     if (m_dormant)
         return;

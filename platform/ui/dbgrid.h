@@ -155,7 +155,8 @@ private:
     // Rows fetched for painting, so that one visible row costs one fetch per
     // field however often the view asks; emptied whenever the rows change.
     mutable QCache<int, QVector<QVariant>> m_rows{512};
-    mutable quint64 m_rowsStamp = 0;   // the file's data stamp the kept rows were read at
+    mutable quint64 m_rowsStamp = 0;
+    bool m_rowsJustRead = false;        // a refresh read the rows; its edit signal follows   // the file's data stamp the kept rows were read at
     mutable bool m_checkedThisTurn = false;
     // Reads refused: in this turn (the rest of the paint reads nothing
     // more), told to the clerk, the count and some cells left unread.

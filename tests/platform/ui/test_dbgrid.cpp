@@ -500,3 +500,47 @@ TEST_F(BoundControls, grid_kept_alike_when_inactive_paints_nothing_when_its_wind
         }
     }
 }
+
+// A grid pointed at other rows reads them together with their count: a file
+// another program takes right after that read leaves no row of the grid
+// blank, whichever rows it lists.
+TEST_F(BoundControls, grid_rows_counted_in_a_read_are_shown_while_another_program_then_holds_the_file)
+{
+    struct Case {
+        const char* source;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"select * from okod where Ojelleg = '2'", {"0300"}},
+        {"select * from okod where Ojelleg = '1' order by Okod desc", {"0400", "0200", "0100"}},
+        {"select Okod, count(*) as n from okod group by Okod having Okod > '0300'", {"0400", "0500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        platform::DBGrid grid;
+        grid.setDataSource(&data, {{"Okod", "Okod"}});
+        grid.show();
+        QApplication::processEvents();
+        {
+            const Database::ReadTransaction still(*db);
+            data.setRecordSource(QString::fromUtf8(c.source));
+            data.refresh();
+        }
+        testsupport::OtherProgram other(db->path());
+        ASSERT_TRUE(other.lockExclusive());
+        const auto& m = grid.recordsetModel();
+        const auto shown = [&] {
+            QStringList codes;
+            for (int row = 0; row < m.rowCount(); ++row)
+                codes << cell(m, row, 0);
+            return codes;
+        };
+        grid.repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), c.codes) << "while held";
+        other.release();
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
+        EXPECT_EQ(shown(), c.codes) << "once free";
+    }
+}
