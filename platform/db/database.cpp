@@ -394,6 +394,11 @@ bool Database::transactionOpenAnywhere()
     return false;
 }
 
+bool Database::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
 std::vector<std::shared_ptr<Database>> Database::openNow()
 {
     std::vector<std::shared_ptr<Database>> files;

@@ -151,6 +151,9 @@ public:
     // write or a read one, however begun). A box shown then would keep
     // every other program out of that file for as long as the clerk reads.
     static bool transactionOpenAnywhere();
+    // Whether this file is inside a transaction (a write or a read one):
+    // what is read now is one state of it.
+    bool inTransaction() const;
     // Every file this program has open now.
     static std::vector<std::shared_ptr<Database>> openNow();
 

@@ -122,9 +122,11 @@ void RecordsetModel::load(bool quietly)
     // counted whole, nor laid out row by row in the row header, to be shown.
     int count = 0;
     std::optional<db::DbError> refused;
-    // The rows handed over are read with their count, as one read: a file
-    // another program takes right after it leaves no counted row unread,
-    // painted blank until the file is free.
+    // Inside a read of the file as one state (what a step shows after its
+    // commit), the rows first handed over are read with their count: a file
+    // another program takes right after that read leaves no counted row
+    // unread, painted blank until the file is free. Elsewhere rows are read
+    // as they are painted.
     std::vector<QVector<QVariant>> handed;
     quint64 stamp = 0;
     if (m_connection && !m_dormant) {
@@ -136,13 +138,14 @@ void RecordsetModel::load(bool quietly)
             noWait.emplace();
         try {
             const std::shared_ptr<db::Database> db = m_connection->database();
-            if (db)
+            const bool asOne = db && db->inTransaction();
+            if (asOne)
                 stamp = db->dataStamp();
             const db::Recordset& rs = m_connection->recordset();
             count = rs.recordCountUpTo(kBatch + 1);
             // As many as the first paint would read keys for anyway: the
             // keys further on are read as the view reaches them.
-            const int rows = std::min({count, kBatch, db::firstKeyBatch()});
+            const int rows = asOne ? std::min({count, kBatch, db::firstKeyBatch()}) : 0;
             handed.reserve(size_t(rows));
             for (int row = 0; row < rows; ++row)
                 handed.push_back(rs.valuesAt(row));
@@ -159,7 +162,8 @@ void RecordsetModel::load(bool quietly)
     resolveColumns();
     m_allHanded = count <= kBatch;
     m_rowCount = std::min(count, kBatch);
-    m_rowsStamp = stamp;
+    if (!handed.empty())
+        m_rowsStamp = stamp;
     for (int row = 0; row < int(handed.size()); ++row) {
         auto* values = new QVector<QVariant>(m_columns.size());
         for (int c = 0; c < m_columns.size(); ++c)
