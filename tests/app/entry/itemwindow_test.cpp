@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -847,4 +848,55 @@ TEST_F(ItemWindow, add_under_a_lock_waits_or_refuses_and_keeps_what_was_typed)
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(entered()->scalar("select Rmen from Ráfkódok where Rkod = '123'").toString(), "3,00");
     EXPECT_EQ(itemCodesInGrid(), QStringList({"12", "123"}));
+}
+
+// Another program takes the entered data right after the add's reads: the
+// items grid lists the stored items while the file is held, no row of it
+// blank, whether the entry had items before or not.
+TEST_F(ItemWindow, an_item_added_is_listed_while_another_program_takes_the_file_right_after)
+{
+    for (const bool hadAnItem : {false, true}) {
+        SCOPED_TRACE(hadAnItem ? "an item before" : "no item before");
+        window.reset();
+        entered()->exec("delete from Ráfkódok");
+        kezdo& w = openOnTheDrugTab();
+        QStringList before;
+        if (hadAnItem) {
+            addEntryItemRow("1", "0", "51000");
+            w.showEntryItems();
+            before << "1";
+        }
+        const auto shownCodes = [&] {
+            const auto& m = w.DBGrid1->recordsetModel();
+            int column = -1;
+            for (int c = 0; c < m.columnCount(); ++c)
+                if (m.fieldOf(c) == "Rkod")
+                    column = c;
+            QStringList codes;
+            for (int row = 0; row < m.rowCount(); ++row)
+                codes << m.data(m.index(row, column)).toString();
+            return codes;
+        };
+        settle();
+        ASSERT_EQ(shownCodes(), before);
+
+        focusOn(w.Text1);
+        type(w.Text1, "12");
+        focusOn(w.SSCheck2);
+        type(w.MaskEdBox17, "4");
+        focusOn(w.SSCheck2);
+        w.SSCommand3->click();
+        testsupport::OtherProgram other(entered()->path());
+        ASSERT_TRUE(other.lockExclusive());
+        w.DBGrid1->repaint();
+        settle();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("|").toStdString();
+        EXPECT_EQ(shownCodes(), before + QStringList{"12"}) << "while held";
+        other.release();
+        for (int turn = 0; turn < 10; ++turn) {
+            settle();
+            QThread::msleep(20);
+        }
+        EXPECT_EQ(shownCodes(), before + QStringList{"12"}) << "once free";
+    }
 }
