@@ -265,9 +265,13 @@ void okodkarbform::SSOption1_Click()
     ssoptiontrl();
 }
 
-gate::Outcome okodkarbform::onTheCodeShown(const std::function<void()>& write, const QString& done)
+gate::Outcome okodkarbform::onTheCodeShown(const std::function<void()>& write, const QString& done,
+                                           std::function<void()> selection)
 {
     gate::Step step;
+    step.shows = Data1;
+    step.showsPart = QStringLiteral("selection");
+    step.afterCommit = std::move(selection);
     step.write = [&]() -> gate::Outcome {
         if (!findCode())
             return gate::Outcome::refused(
@@ -347,9 +351,20 @@ void okodkarbform::SSOption3_Click()
         ssoptiontrl();
         return;
     }
-    const gate::Outcome outcome = onTheCodeShown([this] { Data1->recordset().deleteCurrent(); },
-                                                 QStringLiteral("Az ") + code
-                                                     + QStringLiteral(" osztálykód törölve a regisztrációból!"));
+    const int position = Data1->recordset().absolutePosition();
+    const gate::Outcome outcome = onTheCodeShown(
+        [this] { Data1->recordset().deleteCurrent(); },
+        QStringLiteral("Az ") + code + QStringLiteral(" osztálykód törölve a regisztrációból!"),
+        [rs = &Data1->recordset(), position] {
+            // The selection stands on the code that followed, or on the new last.
+            const int remaining = rs->recordCount();
+            if (remaining > 0) {
+                if (position < 0 || position >= remaining)
+                    rs->moveLast();
+                else
+                    rs->setAbsolutePosition(position);
+            }
+        });
     if (outcome.done())
         changeStored(true);
     ssoptiontrl();

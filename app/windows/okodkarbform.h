@@ -109,8 +109,10 @@ private:
     // Writes the code shown through the gate, the code looked up again in
     // the write: refused when it is not registered, gone (and the boxes then
     // show what is stored) when another program deleted or changed its row
-    // since it was read; `done` is told once the change is committed.
-    gate::Outcome onTheCodeShown(const std::function<void()>& write, const QString& done);
+    // since it was read; `done` is told once the change is committed, after
+    // `selection` has placed the grid's selection.
+    gate::Outcome onTheCodeShown(const std::function<void()>& write, const QString& done,
+                                 std::function<void()> selection = {});
     // After a change stored and told: the main window's list, and the
     // boxes emptied when `emptyBoxes`.
     void changeStored(bool emptyBoxes);

@@ -97,6 +97,8 @@ public:
     Shown shown;
     // The row on show as it was before the move.
     Row shownRow;
+    // Where that row stood in its grid when the step began.
+    int shownPosition = 0;
 
     // Filled as the cell runs.
     Snapshot before, afterMove, after;

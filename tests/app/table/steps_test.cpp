@@ -467,11 +467,19 @@ void wardCodes(Cell& c, const QString& code)
                rowidOf(c, QStringLiteral("Osztálykódok"), QStringLiteral("Okod = ?"), {code}), QString(), entered(c)};
     if (c.shown.rowid == 0)
         c.shown.table.clear();
+    else
+        c.shownPosition = f.Data1->recordset().absolutePosition();
 }
 
 okodkarbform& wardCodesWindow(Cell& c)
 {
     return *c.w().okodkarbWindow;
+}
+
+// The ward-code grid's selection after a step on the code typed in.
+void wardCodesSelection(Cell& c)
+{
+    selectionOnTheRowShown(c, wardCodesWindow(c).Data1->recordset(), c.shownPosition);
 }
 
 // "Konvertált adatok áttekintése" listing the unprocessed records; the last
@@ -485,8 +493,12 @@ void viewer(Cell& c)
     activate(&f);
     f.tlan->trigger();
     QApplication::processEvents();
+    f.Data1->recordset().moveLast();
+    QApplication::processEvents();
     c.boxes.window = &f;
     c.shown = {c.program.convertedFile, QStringLiteral("konv"), 3, QString(), c.program.convertedFile};
+    ASSERT_EQ(f.Data1->recordset().bookmark().toLongLong(), c.shown.rowid);
+    c.shownPosition = f.Data1->recordset().absolutePosition();
 }
 
 // The overview ("Minden"), episode 1 chosen.
@@ -929,7 +941,8 @@ std::vector<Step> steps()
                      e.set(c.shown.key(), c.shown.rowid, QStringLiteral("Megnevezés"),
                            quoted(QStringLiteral("Általános belgyógyászat")));
                      return true;
-                 }});
+                 },
+                 false, wardCodesSelection});
     t.push_back({"ward_code_delete", Programs::Both, kRowMoves, true,
                  [](Cell& c) { wardCodes(c, QStringLiteral("0111")); },
                  [](Cell& c) { wardCodesWindow(c).SSOption3->click(); },
@@ -938,7 +951,8 @@ std::vector<Step> steps()
                          return false;
                      e.erase(c.shown.key(), c.shown.rowid);
                      return true;
-                 }});
+                 },
+                 false, wardCodesSelection});
 
     // "Konvertált adatok áttekintése": "Mindent töröl" deletes the records
     // listed, as they were listed.
@@ -952,6 +966,10 @@ std::vector<Step> steps()
                              e.erase(k, rowid);
                      }
                      return true;
+                 },
+                 false,
+                 [](Cell& c) {
+                     selectionOnTheRowShown(c, c.w().konvattWindow->Data1->recordset(), c.shownPosition);
                  }});
 
     // The institution's settings.
