@@ -278,6 +278,24 @@ void addItemAndSurgery(testsupport::OtherProgram& other, const QString& id, bool
     }
 }
 
+// Another patient's episode stored by the other program under `id`.
+struct OtherPatient {
+    const char* registerNumber;
+    const char* tsor;
+    const char* admitted; // time of admission on 2005.04.20.
+    const char* discharged; // date
+    const char* dischargedAt; // time
+};
+
+void storeOtherPatient(testsupport::OtherProgram& other, const QString& id, const OtherPatient& p)
+{
+    other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido,"
+                             " Okod, Tdat, Tido, Ojele, Vjel, Manuális)"
+                             " values (?, '1234', 'E', ?, '111111110', ?, '2005.04.20.', ?, '0111', ?, ?, '0', 0, 1)"),
+              {id, QString::fromLatin1(p.registerNumber), QString::fromLatin1(p.tsor), QString::fromLatin1(p.admitted),
+               QString::fromLatin1(p.discharged), QString::fromLatin1(p.dischargedAt)});
+}
+
 } // namespace
 
 void applyMove(Cell& cell, Move move)
@@ -320,30 +338,18 @@ void applyMove(Cell& cell, Move move)
     }
     case Move::AnotherPatient:
         deleteEpisode(other, s.identifier, surgical);
-        other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido,"
-                                 " Okod, Tdat, Tido, Ojele, Vjel, Manuális)"
-                                 " values (?, '1234', 'E', '799999991', '111111110', '1', '2005.04.20.', '08:00:00',"
-                                 " '0111', '2005.04.25.', '10:00:00', '0', 0, 1)"),
-                  {s.identifier});
+        storeOtherPatient(other, s.identifier, {"799999991", "1", "08:00:00", "2005.04.25.", "10:00:00"});
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("88888"));
         break;
     case Move::AnotherPatientBeside:
-        other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido,"
-                                 " Okod, Tdat, Tido, Ojele, Vjel, Manuális)"
-                                 " values (?, '1234', 'E', '799999992', '111111110', '4', '2005.04.20.', '07:15:00',"
-                                 " '0111', '2005.04.22.', '11:00:00', '0', 0, 1)"),
-                  {s.identifier});
+        storeOtherPatient(other, s.identifier, {"799999992", "4", "07:15:00", "2005.04.22.", "11:00:00"});
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("44444"));
         break;
     case Move::AddItemOrSurgery:
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("77777"));
         break;
     case Move::TakeIdentifier:
-        other.run(QStringLiteral("insert into alap (Azonosito, Int_kod, Int_tipus, T_szam, Taj, Tsor, Fdat, Fido,"
-                                 " Okod, Tdat, Tido, Ojele, Vjel, Manuális)"
-                                 " values (?, '1234', 'E', '788888888', '111111110', '1', '2005.04.20.', '08:00:00',"
-                                 " '0111', '2005.04.25.', '10:00:00', '0', 0, 1)"),
-                  {s.identifier});
+        storeOtherPatient(other, s.identifier, {"788888888", "1", "08:00:00", "2005.04.25.", "10:00:00"});
         addItemAndSurgery(other, s.identifier, surgical, QStringLiteral("66666"));
         other.run(QStringLiteral("update \"Utolso azonosito\" set UTOLSO = max(UTOLSO, cast(? as integer))"), {s.identifier});
         break;
